@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("quilby-dico");
+    return 0;
+}
