@@ -27,8 +27,12 @@ int ValeurCode(char Caractere) {
     return Caractere - '0';
 }
 
-char VersMajuscule(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-char VersMinuscule(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+char VersMajuscule(char C) {
+    return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C;
+}
+char VersMinuscule(char C) {
+    return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
 
 int ValeurHexa(char C) {
     if (C >= '0' && C <= '9')
@@ -43,9 +47,12 @@ int ValeurHexa(char C) {
 } // namespace
 
 EConvertError::EConvertError(std::string Texte)
-    : std::runtime_error(MessageConversion(Texte)), FTexte(std::move(Texte)) {}
+    : std::runtime_error(MessageConversion(Texte)), FTexte(std::move(Texte)),
+      FMessage(MessageConversion(FTexte)) {}
 
-void RemplirAngles(TAngles& Angles) { Angles = AnglesReference; }
+void RemplirAngles(TAngles& Angles) {
+    Angles = AnglesReference;
+}
 
 double AngleSegment(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
@@ -212,8 +219,7 @@ TActionReconnue ActionDepuisValeur(std::string_view Valeur, bool Majuscules) {
     return Action;
 }
 
-TActionReconnue ReconnaitreTrace(std::string_view Chaine, const TListeDico& Dico,
-                                 bool Majuscules) {
+TActionReconnue ReconnaitreTrace(std::string_view Chaine, const TListeDico& Dico, bool Majuscules) {
     const auto Meilleure = Dico.Index().Chercher(Chaine);
     if (!Meilleure)
         return {};

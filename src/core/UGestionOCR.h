@@ -34,22 +34,27 @@ struct TPointPixel {
     friend bool operator==(const TPointPixel&, const TPointPixel&) = default;
 };
 
-/// Raised when a character or a value is not a decimal integer. `what()` is
+/// Raised when a character or a value is not a decimal integer. `Message()` is
 /// "'%s' n'est pas une valeur entière correcte" (UTF-8 text) with the
 /// offending bytes, unchanged, in place of %s; `Texte()` holds those bytes.
+/// `what()` gives the same message as a C string (cut at a NUL byte).
 class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(std::string Texte);
     /// The text that failed to convert, as raw 8-bit bytes.
     const std::string& Texte() const noexcept { return FTexte; }
+    /// The whole message, NUL bytes included.
+    const std::string& Message() const noexcept { return FMessage; }
 
 private:
     std::string FTexte;
+    std::string FMessage;
 };
 
 /// The message template of EConvertError before and after the offending text.
 inline constexpr std::string_view MessageConversionAvant = "'";
-inline constexpr std::string_view MessageConversionApres = "' n'est pas une valeur entière correcte";
+inline constexpr std::string_view MessageConversionApres =
+    "' n'est pas une valeur entière correcte";
 
 /// Angle in degrees, counter-clockwise from the x axis with y up, of the
 /// segment from (x1, y1) to (x2, y2) in screen coordinates. Always in [0, 360);
@@ -110,8 +115,7 @@ struct TActionReconnue {
 /// presses the key of its low 8 bits.
 /// Throws EConvertError when a measured chain holds a non-digit (any entry, for
 /// a non-empty `Chaine`) or when the chosen value does not convert.
-TActionReconnue ReconnaitreTrace(std::string_view Chaine, const TListeDico& Dico,
-                                 bool Majuscules);
+TActionReconnue ReconnaitreTrace(std::string_view Chaine, const TListeDico& Dico, bool Majuscules);
 
 /// Turns a chosen entry's value into its action (steps after the search).
 /// Throws EConvertError for a value of two or more bytes that does not convert.
