@@ -139,8 +139,8 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
 }
 
 bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport) {
-    return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico,
-                              TitreApplication, Rapport);
+    return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico, TitreApplication,
+                              Rapport);
 }
 
 bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,

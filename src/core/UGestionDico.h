@@ -61,10 +61,10 @@ private:
 
 /// One line of a dictionary file, as the reading rules give it.
 struct TLigneDico {
-    std::string_view Texte;       ///< the line without its end; lone CRs dropped; cut at byte 26
-    std::uint64_t Numero = 0;     ///< the file's line number, from 1 (lines end at LF)
-    bool CrIsole = false;         ///< a CR not followed by LF was dropped from this line
-    bool CoupeeParCtrlZ = false;  ///< a byte 26 inside the line ended the text
+    std::string_view Texte;      ///< the line without its end; lone CRs dropped; cut at byte 26
+    std::uint64_t Numero = 0;    ///< the file's line number, from 1 (lines end at LF)
+    bool CrIsole = false;        ///< a CR not followed by LF was dropped from this line
+    bool CoupeeParCtrlZ = false; ///< a byte 26 inside the line ended the text
 };
 
 /// Reads a dictionary file's bytes from the open descriptor `Fd` by the
