@@ -7,6 +7,7 @@ paquets=(
     build-essential cmake pkg-config
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    xvfb xdotool xclip openbox x11-utils imagemagick desktop-file-utils appstream dpkg-dev
 )
 
 manquants=()
