@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Quilby's end-to-end cases, one per run: `cas.py CAS --gestionnaire openbox|aucun ...`.
+
+Each run starts its own X server on a free display number, its own window manager (or none) and
+its own session bus, starts the real program from a temporary folder holding copies of the default
+files, drives it with real pointer and key events and checks what a user would see. On failure a
+screenshot of the screen is kept in the artefacts folder and its path printed.
+"""
+
+import argparse
+import configparser
+import difflib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harnais import (  # noqa: E402
+    BANDE_TITRE, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
+    MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, EchecE2E, Ecran, Quilby, appliquer_touche,
+    attendre, dans_runs, effet_attendu, etendue, lire_bmp, lire_gestes, runs_image,
+    runs_rectangles, verifier)
+
+
+class Contexte:
+    def __init__(self, args, ecran):
+        self.args = args
+        self.ecran = ecran
+        self.donnees = Path(args.donnees)
+        largeur, hauteur, lignes = lire_bmp(self.donnees / "Fond.bmp")
+        self.largeur, self.hauteur = largeur, hauteur
+        self.runs = runs_image(largeur, hauteur, lignes)
+        self.gestes = lire_gestes(self.donnees / "gestes.txt")
+        self.applications = []
+        self.dossiers = []
+
+    def dossier(self, fichiers=("Quilby.dico", "Fond.bmp")):
+        """A fresh working folder holding copies of the given default files."""
+        d = Path(tempfile.mkdtemp(prefix="quilby-e2e-dossier-"))
+        self.dossiers.append(d)
+        for f in fichiers:
+            shutil.copy(self.donnees / f, d / f)
+        return d
+
+    def lancer(self, dossier=None, programme=None, env=None):
+        app = Quilby(self.ecran, programme or self.args.quilby, dossier or self.dossier(), env)
+        self.applications.append(app)
+        return app
+
+    def lancer_fenetre(self, **kw):
+        app = self.lancer(**kw)
+        app.attendre_fenetre(self.largeur, self.hauteur)
+        return app
+
+    def geste(self, valeur):
+        for v, points in self.gestes:
+            if v == valeur:
+                return points
+        raise EchecE2E(f"l'alphabet n'a pas de geste pour {valeur!r}")
+
+    def geste_de(self, genre, valeur=None):
+        """The first gesture whose effect is of `genre` (and `valeur`): (valeur, points)."""
+        for v, points in self.gestes:
+            effet = effet_attendu(v, False)
+            if effet and effet[0] == genre and (valeur is None or effet[1] == valeur):
+                return v, points
+        raise EchecE2E(f"l'alphabet n'a pas de geste {genre} {valeur!r}")
+
+    def lettres(self, n):
+        lettres = [(v, p) for v, p in self.gestes if len(v) == 1 and v.isalpha() and v.isascii()]
+        verifier(len(lettres) >= n, f"l'alphabet a moins de {n} lettres")
+        return lettres[:n]
+
+    def nettoyer(self):
+        for app in self.applications:
+            app.arreter()
+        for d in self.dossiers:
+            shutil.rmtree(d, ignore_errors=True)
+
+
+def comparer_texte(obtenu, attendu, quoi):
+    if obtenu != attendu:
+        diff = "\n".join(difflib.ndiff([repr(attendu)], [repr(obtenu)]))
+        raise EchecE2E(f"{quoi} : texte attendu {attendu!r}, obtenu {obtenu!r}\n{diff}")
+
+
+def comparer_forme(c, app, quoi):
+    forme = runs_rectangles(c.ecran.rectangles_forme(app.fenetre, 0))
+    if forme != c.runs:
+        manquants = sorted(c.runs - forme)[:5]
+        en_trop = sorted(forme - c.runs)[:5]
+        raise EchecE2E(f"{quoi} : la forme de la fenêtre ({len(forme)} segments) n'est pas celle "
+                       f"de l'image ({len(c.runs)} segments) ; absents {manquants}, "
+                       f"en trop {en_trop}")
+    # What takes the pointer: the input shape, cut by the bounding one, covers every run.
+    entree = runs_rectangles(c.ecran.rectangles_forme(app.fenetre, 2))
+    for y, x0, x1 in c.runs:
+        verifier(any(r[0] == y and r[1] <= x0 and x1 <= r[2] for r in entree),
+                 f"{quoi} : la ligne {y}, {x0}..{x1} ne prend pas le pointeur")
+
+
+# --------------------------------------------------------------------------------------------
+
+
+def cas_fenetre(c):
+    """The window takes the picture's size, is centred, and is cut to the picture's runs."""
+    app = c.lancer_fenetre()
+    x, y, w, h, _ = app.position()
+    verifier((w, h) == (c.largeur, c.hauteur),
+             f"taille {w}x{h}, l'image fait {c.largeur}x{c.hauteur}")
+    cx, cy = (LARGEUR_ECRAN - w) // 2, (HAUTEUR_ECRAN - h) // 2
+    verifier(abs(x - cx) <= 1 and abs(y - cy) <= 1,
+             f"position {x},{y} ; centrée, elle serait {cx},{cy}")
+    verifier(c.ecran.etendue_forme(app.fenetre) == etendue(c.runs),
+             f"étendue de la forme {c.ecran.etendue_forme(app.fenetre)}, "
+             f"celle de l'image {etendue(c.runs)}")
+    comparer_forme(c, app, "au démarrage")
+
+
+def cas_alphabet(c):
+    """Every one-character gesture of the alphabet, drawn on each pad, gives its character in the
+    pad's case."""
+    app = c.lancer_fenetre()
+    attendu = ""
+    for pad, majuscules, nom in ((PAD_MAJ, True, "majuscules"), (PAD_MIN, False, "minuscules")):
+        for valeur, points in c.gestes:
+            effet = effet_attendu(valeur, majuscules)
+            if effet is None or effet[0] != "texte":
+                continue
+            app.dessiner(pad, points)
+            attendu += effet[1]
+        comparer_texte(app.texte(), attendu, f"alphabet sur le pavé des {nom}")
+
+
+def cas_touches(c):
+    """Every key gesture acts on the text at its end: backspace erases, return breaks the line."""
+    app = c.lancer_fenetre()
+    (l1, p1), (l2, p2), (l3, p3) = c.lettres(3)
+    cles = [(v, p, effet_attendu(v, False)[1]) for v, p in c.gestes
+            if effet_attendu(v, False) and effet_attendu(v, False)[0] == "touche"]
+    codes = {code for _, _, code in cles}
+    verifier({8, 13} <= codes, f"l'alphabet doit avoir effacement (8) et retour (13) : {codes}")
+    attendu = ""
+    for valeur, points, code in cles:
+        apres = appliquer_touche(attendu + l1.lower() + l2.lower(), code)
+        if apres is None:
+            continue
+        app.dessiner(PAD_MIN, p1)
+        app.dessiner(PAD_MIN, p2)
+        app.dessiner(PAD_MAJ, points)
+        app.dessiner(PAD_MAJ, p3)
+        attendu = apres + l3.upper()
+        comparer_texte(app.texte(), attendu, f"après le geste de la touche {code}")
+
+
+def point_de_bande(c, y_voulu):
+    """A point of the window at row y_voulu (inside the outline), near the middle."""
+    segments = sorted((r for r in c.runs if r[0] == y_voulu), key=lambda r: r[1] - r[2])
+    verifier(segments, f"la ligne {y_voulu} de l'image est entièrement découpée")
+    _, x0, x1 = segments[0]
+    return (x0 + x1) // 2, y_voulu
+
+
+def cas_glisser(c):
+    """Dragging the top band moves the window; a press just below it does not; the pads still
+    write afterwards."""
+    app = c.lancer_fenetre()
+    x, y, w, h, _ = app.position()
+    bx, by = point_de_bande(c, BANDE_TITRE // 2)
+    dx, dy = -120, -60
+    c.ecran.glisser((x + bx, y + by), (x + bx + dx, y + by + dy))
+    attendu = (x + dx, y + dy)
+    nx, ny, _, _, _ = attendre(
+        lambda: (lambda g: g if abs(g[0] - attendu[0]) <= 2 and abs(g[1] - attendu[1]) <= 2
+                 else None)(app.position()), 5,
+        f"la fenêtre glisse de {x},{y} à {attendu}")
+
+    # Just below the band: the press is an ordinary press on the form.
+    sx, sy = point_de_bande(c, BANDE_TITRE)
+    c.ecran.glisser((nx + sx, ny + sy), (nx + sx + 80, ny + sy + 50))
+    time.sleep(0.3)
+    gx, gy, _, _, _ = app.position()
+    verifier((gx, gy) == (nx, ny), f"un appui à y = {BANDE_TITRE} a déplacé la fenêtre "
+                                   f"de {nx},{ny} à {gx},{gy}")
+
+    lettre, points = c.lettres(1)[0]
+    app.dessiner(PAD_MIN, points)
+    comparer_texte(app.texte(), lettre.lower(), "écrire après le déplacement")
+    comparer_forme(c, app, "après le déplacement")
+
+
+def cas_reduire(c):
+    """The minimise picture minimises; restoring shows the same text, place and outline."""
+    app = c.lancer_fenetre()
+    (l1, p1), (l2, p2) = c.lettres(2)
+    app.dessiner(PAD_MAJ, p1)
+    app.dessiner(PAD_MIN, p2)
+    attendu = l1.upper() + l2.lower()
+    comparer_texte(app.texte(), attendu, "avant de réduire")
+    avant = app.position()
+    c.ecran.clic(*app.ecran_de(IMG_REDUIRE, IMG_REDUIRE[2] // 2, IMG_REDUIRE[3] // 2))
+    attendre(lambda: not app.position()[4], 5, "la fenêtre se réduit")
+    etat = c.ecran.sortie(["xprop", "-id", app.fenetre, "WM_STATE"])
+    verifier("Iconic" in etat, f"fenêtre cachée mais pas iconifiée : {etat.strip()}")
+    verifier(app.vivant(), "quilby s'est terminé en se réduisant")
+
+    c.ecran.xdotool("windowactivate", "--sync", app.fenetre)
+    attendre(lambda: app.position()[4], 5, "la fenêtre revient")
+    verifier(app.position() == avant, f"rétablie en {app.position()}, elle était en {avant}")
+    comparer_texte(app.texte(), attendu, "après avoir rétabli")
+    comparer_forme(c, app, "après avoir rétabli")
+
+
+def verifier_confirmation(contenu):
+    verifier(contenu["titre"].startswith("Confirmation"), f"titre {contenu['titre']!r}")
+    verifier(MESSAGE_QUITTER in contenu["textes"], f"textes {contenu['textes']}")
+    boutons = [b.replace("&", "") for b in contenu["boutons"]]
+    verifier(boutons == ["Oui", "Non"], f"boutons {contenu['boutons']}")
+
+
+def cas_quitter(c):
+    """The quit gesture and the close picture ask for confirmation: declined (Escape, n), the
+    program goes on with its text; confirmed (Return on the default Oui), it ends with 0."""
+    _, geste_quitter = c.geste_de("quitter")
+    centre_fermer = (IMG_FERMER[2] // 2, IMG_FERMER[3] // 2)
+
+    app = c.lancer_fenetre()
+    lettre, points = c.lettres(1)[0]
+    app.dessiner(PAD_MAJ, points)
+    attendu = lettre.upper()
+
+    for declencher, touche, quoi in (
+            (lambda: app.dessiner(PAD_MIN, geste_quitter), "Escape", "geste, Échap"),
+            (lambda: c.ecran.clic(*app.ecran_de(IMG_FERMER, *centre_fermer)), "n", "image, n")):
+        declencher()
+        fenetre, contenu = app.attendre_dialogue()
+        verifier_confirmation(contenu)
+        app.repondre(fenetre, touche)
+        app.attendre_sans_dialogue()
+        verifier(app.vivant(), f"refus ({quoi}) : quilby s'est terminé")
+        comparer_texte(app.texte(), attendu, f"après le refus ({quoi})")
+        app.dessiner(PAD_MIN, points)
+        attendu += lettre.lower()
+        comparer_texte(app.texte(), attendu, f"écrire après le refus ({quoi})")
+
+    c.ecran.clic(*app.ecran_de(IMG_FERMER, *centre_fermer))
+    fenetre, contenu = app.attendre_dialogue()
+    verifier_confirmation(contenu)
+    app.repondre(fenetre, "Return")
+    statut = app.attendre_fin()
+    verifier(statut == 0, f"image de fermeture confirmée : statut {statut}")
+
+    app = c.lancer_fenetre()
+    app.dessiner(PAD_MAJ, geste_quitter)
+    fenetre, contenu = app.attendre_dialogue()
+    verifier_confirmation(contenu)
+    app.repondre(fenetre, "Return")
+    statut = app.attendre_fin()
+    verifier(statut == 0, f"geste de sortie confirmé : statut {statut}")
+
+
+def un_seul_message(c, app, message):
+    """The program shows exactly one plain message box with `message`, and ends once it is
+    closed."""
+    fenetre, contenu = app.attendre_dialogue()
+    verifier(contenu["titre"] == "Quilby", f"titre {contenu['titre']!r}")
+    verifier(contenu["textes"] == [message], f"textes {contenu['textes']}")
+    verifier([b.replace("&", "") for b in contenu["boutons"]] == ["OK"],
+             f"boutons {contenu['boutons']}")
+    verifier(not contenu["icone"], "le message a une icône")
+    vus = {fenetre}
+    app.repondre(fenetre, "Return")
+
+    def fini():
+        vus.update(app.dialogues_x())
+        return not app.vivant()
+
+    attendre(fini, 10, "quilby se termine après le message")
+    verifier(vus == {fenetre}, f"{len(vus)} dialogues au lieu d'un")
+    verifier(app.proc.returncode >= 0, f"quilby tué par le signal {-app.proc.returncode}")
+
+
+def cas_sans_fond(c):
+    app = c.lancer(dossier=c.dossier(("Quilby.dico",)))
+    un_seul_message(c, app, MESSAGE_FOND)
+
+
+def cas_sans_dico(c):
+    app = c.lancer(dossier=c.dossier(("Fond.bmp",)))
+    un_seul_message(c, app, MESSAGE_DICO)
+
+
+def chaine_du_geste(c, points):
+    entree = "".join(f"{x} {y}\n" for x, y in points)
+    r = subprocess.run([c.args.quilby_dico, "chaine"], input=entree.encode(), capture_output=True,
+                       check=True, timeout=30)
+    return r.stdout.decode().strip()
+
+
+def erreur_puis_suite(c, app, points, message):
+    app.dessiner(PAD_MIN, points)
+    fenetre, contenu = app.attendre_dialogue()
+    verifier(contenu["titre"] == "Quilby", f"titre {contenu['titre']!r}")
+    verifier(contenu["textes"] == [message], f"textes {contenu['textes']}")
+    verifier([b.replace("&", "") for b in contenu["boutons"]] == ["OK"],
+             f"boutons {contenu['boutons']}")
+    verifier(contenu["icone"], "la boîte d'erreur n'a pas d'icône")
+    app.repondre(fenetre, "Return")
+    app.attendre_sans_dialogue()
+    verifier(app.vivant(), "quilby s'est terminé après la boîte d'erreur")
+
+
+def cas_dico_errone(c):
+    """A malformed entry shows the error box; the program goes on, the text is kept and the next
+    stroke is recognised afresh."""
+    (l1, p1), (l2, p2) = c.lettres(2)
+    # A value of two characters that is not a number, on the first letter's own chain: that
+    # stroke fails, the others do not.
+    d = c.dossier(("Fond.bmp",))
+    dico = (c.donnees / "Quilby.dico").read_bytes()
+    (d / "Quilby.dico").write_bytes(b"1x=" + chaine_du_geste(c, p1).encode() + b"\n" + dico)
+    app = c.lancer_fenetre(dossier=d)
+    app.dessiner(PAD_MIN, p2)
+    erreur_puis_suite(c, app, p1, "'1x' n'est pas une valeur entière correcte.")
+    comparer_texte(app.texte(), l2.lower(), "après la boîte d'erreur")
+    app.dessiner(PAD_MIN, p2)
+    comparer_texte(app.texte(), l2.lower() * 2, "le trait suivant")
+
+    # A chain holding a letter: every stroke fails, and says so every time.
+    d = c.dossier(("Fond.bmp",))
+    (d / "Quilby.dico").write_bytes(dico + b"\nz=3a\n")
+    app = c.lancer_fenetre(dossier=d)
+    for _ in range(2):
+        erreur_puis_suite(c, app, p2, "'a' n'est pas une valeur entière correcte.")
+    verifier(app.texte() == "", "un trait en erreur a écrit")
+
+
+def cas_installe(c):
+    """Installed with cmake --install, started the way its desktop entry says."""
+    verifier(c.args.construction, "--construction manquant")
+    prefixe = Path(tempfile.mkdtemp(prefix="quilby-e2e-prefixe-"))
+    c.dossiers.append(prefixe)
+    subprocess.run(["cmake", "--install", c.args.construction, "--prefix", prefixe],
+                   check=True, capture_output=True, timeout=120)
+    entree = prefixe / "share/applications/io.github.quilby.Quilby.desktop"
+    lecteur = configparser.ConfigParser(interpolation=None)
+    lecteur.optionxform = str
+    lecteur.read(entree, encoding="utf-8")
+    section = lecteur["Desktop Entry"]
+    commande = [m for m in section["Exec"].split() if not (len(m) == 2 and m[0] == "%")]
+    dossier = Path(section["Path"])
+    verifier(dossier == prefixe / "share/quilby", f"Path={dossier}")
+    env = dict(c.ecran.env, PATH=f"{prefixe / 'bin'}{os.pathsep}{os.environ.get('PATH', '')}")
+    programme = shutil.which(commande[0], path=env["PATH"])
+    verifier(programme and Path(programme) == prefixe / "bin/quilby",
+             f"Exec={section['Exec']} mène à {programme}")
+    app = c.lancer(dossier=dossier, programme=programme, env=env)
+    app.attendre_fenetre(c.largeur, c.hauteur)
+    lettre, points = c.lettres(1)[0]
+    app.dessiner(PAD_MAJ, points)
+    comparer_texte(app.texte(), lettre.upper(), "programme installé")
+    c.ecran.clic(*app.ecran_de(IMG_FERMER, IMG_FERMER[2] // 2, IMG_FERMER[3] // 2))
+    fenetre, contenu = app.attendre_dialogue()
+    verifier_confirmation(contenu)
+    app.repondre(fenetre, "Return")
+    verifier(app.attendre_fin() == 0, "programme installé : statut de fin")
+
+
+CAS = {
+    "fenetre": cas_fenetre,
+    "alphabet": cas_alphabet,
+    "touches": cas_touches,
+    "glisser": cas_glisser,
+    "reduire": cas_reduire,
+    "quitter": cas_quitter,
+    "sans_fond": cas_sans_fond,
+    "sans_dico": cas_sans_dico,
+    "dico_errone": cas_dico_errone,
+    "installe": cas_installe,
+}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__)
+    p.add_argument("cas", choices=sorted(CAS))
+    p.add_argument("--gestionnaire", choices=("openbox", "aucun"), default="openbox")
+    p.add_argument("--quilby", required=True)
+    p.add_argument("--quilby-dico")
+    p.add_argument("--donnees", required=True, help="folder holding the default data files")
+    p.add_argument("--artefacts", required=True, help="where failure screenshots go")
+    p.add_argument("--construction", help="build folder, for the installed case")
+    args = p.parse_args()
+
+    nom = f"{args.cas}-{args.gestionnaire}"
+    debut = time.monotonic()
+    with Ecran(args.artefacts, nom, args.gestionnaire) as ecran:
+        c = Contexte(args, ecran)
+        try:
+            CAS[args.cas](c)
+        except Exception as e:
+            chemin = ecran.capture(nom)
+            print(f"ÉCHEC {nom} : {e}", file=sys.stderr)
+            if not isinstance(e, EchecE2E):
+                traceback.print_exc()
+            print(f"capture d'écran : {chemin}", file=sys.stderr)
+            for app in c.applications:
+                journal = app.journal_texte().strip()
+                if journal:
+                    print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}", file=sys.stderr)
+            c.nettoyer()
+            return 1
+        c.nettoyer()
+    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Checks of Quilby's installation, one per call:
+#   installation.sh preparer CONSTRUCTION PREFIXE   install the build into PREFIXE
+#   installation.sh fichiers|bureau|appstream|man PREFIXE
+#   installation.sh deb CONSTRUCTION SORTIE         build the Debian package and check it
+set -euo pipefail
+
+ID=io.github.quilby.Quilby
+echecs=0
+echec() {
+    echo "ÉCHEC : $*" >&2
+    echecs=$((echecs + 1))
+}
+fin() {
+    if [ "$echecs" -ne 0 ]; then
+        echo "$echecs vérification(s) en échec" >&2
+        exit 1
+    fi
+    echo "réussi"
+}
+
+# Value of KEY in the [Desktop Entry] group of FILE.
+cle_bureau() {
+    awk -F= -v cle="$2" '
+        /^\[/ { groupe = $0; next }
+        groupe == "[Desktop Entry]" && $1 == cle { sub(/^[^=]*=/, ""); print; exit }' "$1"
+}
+
+# Pixel size of a PNG, "WxH", from its header.
+taille_png() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+
+verifier_entree() {
+    local fichier=$1 dossier_attendu=$2
+    [ "$(cle_bureau "$fichier" Exec)" = quilby ] || echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby"
+    [ "$(cle_bureau "$fichier" Path)" = "$dossier_attendu" ] ||
+        echec "Path=$(cle_bureau "$fichier" Path), attendu $dossier_attendu"
+    [ "$(cle_bureau "$fichier" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$fichier" Icon), attendu $ID"
+    [ "$(cle_bureau "$fichier" Type)" = Application ] || echec "Type n'est pas Application"
+}
+
+commande=$1
+shift
+case "$commande" in
+preparer)
+    construction=$1 prefixe=$2
+    rm -rf "$prefixe"
+    cmake --install "$construction" --prefix "$prefixe" >/dev/null
+    echo "installé dans $prefixe"
+    ;;
+
+fichiers)
+    p=$1
+    for f in bin/quilby bin/quilby-dico; do
+        [ -x "$p/$f" ] || echec "$f absent ou non exécutable"
+    done
+    for f in Quilby.dico Fond.bmp; do
+        cmp -s "$p/share/quilby/$f" "$(dirname "$0")/../../data/$f" || echec "share/quilby/$f n'est pas celui de data/"
+    done
+    [ -f "$p/share/applications/$ID.desktop" ] || echec "entrée de bureau absente"
+    [ -f "$p/share/metainfo/$ID.metainfo.xml" ] || echec "métadonnées AppStream absentes"
+    for page in quilby quilby-dico; do
+        ls "$p/share/man/man1/$page.1"* >/dev/null 2>&1 || echec "page de manuel $page.1 absente"
+    done
+    # Icons: the scalable one and several bitmap sizes, each in the folder of its own size.
+    [ -f "$p/share/icons/hicolor/scalable/apps/$ID.svg" ] || echec "icône vectorielle absente"
+    tailles=0
+    for icone in "$p"/share/icons/hicolor/*x*/apps/$ID.png; do
+        [ -f "$icone" ] || continue
+        dossier=$(basename "$(dirname "$(dirname "$icone")")")
+        [ "$(taille_png "$icone")" = "$dossier" ] || echec "$icone fait $(taille_png "$icone")"
+        tailles=$((tailles + 1))
+    done
+    [ "$tailles" -ge 3 ] || echec "$tailles taille(s) d'icône, au moins 3 attendues"
+    # Software centres want one of these two.
+    [ -f "$p/share/icons/hicolor/64x64/apps/$ID.png" ] ||
+        [ -f "$p/share/icons/hicolor/128x128/apps/$ID.png" ] || echec "icône ni en 64x64 ni en 128x128"
+    fin
+    ;;
+
+bureau)
+    p=$1
+    entree="$p/share/applications/$ID.desktop"
+    desktop-file-validate "$entree" || echec "desktop-file-validate"
+    verifier_entree "$entree" "$p/share/quilby"
+    fin
+    ;;
+
+appstream)
+    p=$1
+    meta="$p/share/metainfo/$ID.metainfo.xml"
+    appstreamcli validate --no-net --explain "$meta" || echec "appstreamcli validate"
+    grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$meta" ||
+        echec "la métadonnée ne lance pas $ID.desktop"
+    grep -q '<screenshot type="default">' "$meta" || echec "pas de capture d'écran"
+    fin
+    ;;
+
+man)
+    p=$1
+    for page in quilby quilby-dico; do
+        f=$(ls "$p/share/man/man1/$page.1"*)
+        # groff warns about every macro or escape it cannot read.
+        avertissements=$( (zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8) 2>&1)
+        [ -z "$avertissements" ] || echec "$page.1 : $avertissements"
+        zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 2>/dev/null | grep -q "Quilby.dico" ||
+            echec "$page.1 ne parle pas de Quilby.dico"
+        zcat -f "$f" | grep -q '@[A-Z_]*@' && echec "$page.1 garde un @MOT@ non remplacé"
+    done
+    fin
+    ;;
+
+deb)
+    construction=$1 sortie=$2
+    rm -rf "$sortie"
+    mkdir -p "$sortie"
+    (cd "$sortie" && cpack -G DEB --config "$construction/CPackConfig.cmake" -B "$sortie" >cpack.log 2>&1) || {
+        cat "$sortie/cpack.log" >&2
+        echec "cpack -G DEB"
+        fin
+    }
+    deb=$(ls "$sortie"/*.deb)
+    echo "paquet : $deb"
+    contenu=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+    for f in ./usr/bin/quilby ./usr/bin/quilby-dico ./usr/share/quilby/Quilby.dico \
+        ./usr/share/quilby/Fond.bmp ./usr/share/applications/$ID.desktop \
+        ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
+        ./usr/share/man/man1/quilby.1.gz ./usr/share/man/man1/quilby-dico.1.gz; do
+        grep -qxF "$f" <<<"$contenu" || echec "$f absent du paquet"
+    done
+    # Nothing outside /usr: the package must not touch the build machine's paths.
+    autres=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contenu" || true)
+    [ -z "$autres" ] || echec "hors de /usr : $autres"
+    [ "$(dpkg-deb -f "$deb" Package)" = quilby ] || echec "Package=$(dpkg-deb -f "$deb" Package)"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || echec "Architecture"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for d in qt6-qpa-plugins libqt6widgets6 libc6; do
+        grep -q "\b$d\b" <<<"$depends" || echec "Depends sans $d : $depends"
+    done
+    extrait="$sortie/extrait"
+    dpkg-deb -x "$deb" "$extrait"
+    verifier_entree "$extrait/usr/share/applications/$ID.desktop" /usr/share/quilby
+    desktop-file-validate "$extrait/usr/share/applications/$ID.desktop" || echec "desktop-file-validate (paquet)"
+    fin
+    ;;
+
+*)
+    echo "usage : $0 preparer|fichiers|bureau|appstream|man|deb ..." >&2
+    exit 2
+    ;;
+esac
