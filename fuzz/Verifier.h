@@ -1,0 +1,56 @@
+// What the fuzz targets share: stopping loudly when the core and its model
+// disagree, and catching the core's conversion error as a message.
+#pragma once
+
+#include "UGestionOCR.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quilby::fuzz {
+
+/// Printable form of 8-bit bytes for a failure report.
+inline std::string Echappe(std::string_view Octets) {
+    std::string R;
+    for (unsigned char C : Octets) {
+        if (C >= 32 && C < 127 && C != '\\') {
+            R += static_cast<char>(C);
+        } else {
+            char Tampon[8];
+            std::snprintf(Tampon, sizeof Tampon, "\\x%02x", C);
+            R += Tampon;
+        }
+    }
+    return R;
+}
+
+/// Aborts (libFuzzer keeps the input) unless `Condition` holds.
+inline void Exiger(bool Condition, const char* Quoi, std::string_view Detail = {}) {
+    if (Condition)
+        return;
+    std::fprintf(stderr, "DESACCORD: %s\n  %s\n", Quoi, Echappe(Detail).c_str());
+    std::abort();
+}
+
+/// The result of `Appel`, or the message of the EConvertError it raised.
+template <class T> struct Resultat {
+    std::optional<T> Valeur;
+    std::string Erreur;
+};
+
+template <class F> auto Capturer(F&& Appel) -> Resultat<decltype(Appel())> {
+    try {
+        return {Appel(), {}};
+    } catch (const EConvertError& e) {
+        // The message must be the same whichever way it is read.
+        Exiger(std::string_view(e.what()) ==
+                   std::string_view(e.Message()).substr(0, e.Message().find('\0')),
+               "what() differs from Message()", e.Message());
+        return {std::nullopt, e.Message()};
+    }
+}
+
+} // namespace quilby::fuzz
