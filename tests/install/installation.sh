@@ -104,7 +104,7 @@ man)
         # groff warns about every macro or escape it cannot read.
         avertissements=$( (zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8) 2>&1)
         [ -z "$avertissements" ] || echec "$page.1 : $avertissements"
-        zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 2>/dev/null | grep -q "Quilby.dico" ||
+        zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou 2>/dev/null | grep -q "Quilby.dico" ||
             echec "$page.1 ne parle pas de Quilby.dico"
         zcat -f "$f" | grep -q '@[A-Z_]*@' && echec "$page.1 garde un @MOT@ non remplacé"
     done
