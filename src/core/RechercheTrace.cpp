@@ -1,23 +1,350 @@
 #include "RechercheTrace.h"
 
+#include "RechercheInterne.h"
 #include "UGestionDico.h"
 #include "UGestionOCR.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <stdexcept>
+#include <string>
+
 namespace quilby {
 
-TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {}
+using namespace recherche;
 
-std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine) const {
-    std::int32_t Meilleure = DistanceInfinie;
-    std::optional<std::size_t> Choix;
-    for (std::size_t i = 0; i < FDico.Nombre(); ++i) {
-        const std::int32_t d = DistanceTrace(Chaine, FDico.Directions(i));
-        if (d < Meilleure) {
-            Meilleure = d;
-            Choix = i;
+namespace {
+
+constexpr std::uint8_t AvecZero = 1; // the block holds the digit 0
+constexpr std::uint8_t AvecNeuf = 2; // the block holds the digit 9
+constexpr std::uint32_t Aucune = UINT32_MAX;
+
+std::size_t PremierNonChiffre(std::string_view S) {
+    for (std::size_t i = 0; i < S.size(); ++i)
+        if (S[i] < '0' || S[i] > '9')
+            return i;
+    return std::string_view::npos;
+}
+
+[[noreturn]] void EchouerSur(char Caractere) {
+    throw EConvertError(std::string(1, Caractere));
+}
+
+// The cost of two digits; the pair 0/9 gives -1.
+constexpr std::array<std::array<std::int8_t, 10>, 10> CoutsChiffres = [] {
+    std::array<std::array<std::int8_t, 10>, 10> t{};
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) {
+            const int d = a > b ? a - b : b - a;
+            t[a][b] = static_cast<std::int8_t>(d > 4 ? 8 - d : d);
+        }
+    return t;
+}();
+
+// Wraps like the machine's 32-bit addition.
+std::int32_t Somme32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// DistanceTrace of two non-empty all-digit chains: the same recurrence, border
+// and 32-bit arithmetic, one row of min(n, m) + 1 cells in `Ligne`.
+std::int32_t DistanceChiffres(std::string_view S1, std::string_view S2, std::int32_t* Ligne) {
+    const bool Transpose = S2.size() > S1.size();
+    const std::string_view Rangee = Transpose ? S1 : S2;
+    const std::string_view Colonne = Transpose ? S2 : S1;
+    Ligne[0] = 0;
+    for (std::size_t j = 1; j <= Rangee.size(); ++j)
+        Ligne[j] = DistanceInfinie;
+    for (const char c : Colonne) {
+        const auto& Couts = CoutsChiffres[static_cast<std::size_t>(c - '0')];
+        std::int32_t Diagonale = Ligne[0];
+        Ligne[0] = DistanceInfinie;
+        for (std::size_t j = 1; j <= Rangee.size(); ++j) {
+            const std::int32_t Haut = Ligne[j];
+            const std::int32_t Meilleur = std::min({Haut, Ligne[j - 1], Diagonale});
+            Diagonale = Haut;
+            Ligne[j] = Somme32(Couts[static_cast<std::size_t>(Rangee[j - 1] - '0')], Meilleur);
         }
     }
-    return Choix;
+    return Ligne[Rangee.size()];
+}
+
+// The best entry so far: smaller distance first, then earlier entry.
+struct TMeilleure {
+    std::int32_t Distance = DistanceInfinie;
+    std::uint32_t Entree = Aucune;
+
+    void Proposer(std::int32_t d, std::uint32_t e) {
+        if (d < Distance || (d == Distance && Entree != Aucune && e < Entree)) {
+            Distance = d;
+            Entree = e;
+        }
+    }
+};
+
+TCalculBloc NoyauPour(TVoieCalcul Voie) {
+    switch (Voie) {
+    case TVoieCalcul::Automatique:
+        return NoyauPour(VoieAutomatique());
+#if defined(__x86_64__)
+    case TVoieCalcul::Sse2:
+        return CalculerBlocSse2;
+    case TVoieCalcul::Avx2:
+        return CalculerBlocAvx2;
+    case TVoieCalcul::Avx512:
+        return CalculerBlocAvx512;
+#else
+    case TVoieCalcul::Sse2:
+    case TVoieCalcul::Avx2:
+    case TVoieCalcul::Avx512:
+#endif
+    case TVoieCalcul::Scalaire:
+        break;
+    }
+    return CalculerBlocScalaire;
+}
+
+std::uint64_t VoiesValides(std::size_t Restantes) {
+    return Restantes >= VoiesBloc ? ~std::uint64_t{0} : (std::uint64_t{1} << Restantes) - 1;
+}
+
+} // namespace
+
+bool VoieDisponible(TVoieCalcul Voie) noexcept {
+    switch (Voie) {
+    case TVoieCalcul::Automatique:
+    case TVoieCalcul::Scalaire:
+        return true;
+#if defined(__x86_64__)
+    case TVoieCalcul::Sse2:
+        return true;
+    case TVoieCalcul::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case TVoieCalcul::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    case TVoieCalcul::Sse2:
+    case TVoieCalcul::Avx2:
+    case TVoieCalcul::Avx512:
+        return false;
+#endif
+    }
+    return false;
+}
+
+TVoieCalcul VoieAutomatique() noexcept {
+    static const TVoieCalcul Voie = [] {
+        for (const TVoieCalcul v : {TVoieCalcul::Avx512, TVoieCalcul::Avx2, TVoieCalcul::Sse2})
+            if (VoieDisponible(v))
+                return v;
+        return TVoieCalcul::Scalaire;
+    }();
+    return Voie;
+}
+
+const char* NomVoie(TVoieCalcul Voie) noexcept {
+    switch (Voie) {
+    case TVoieCalcul::Automatique:
+        return "automatique";
+    case TVoieCalcul::Scalaire:
+        return "scalaire";
+    case TVoieCalcul::Sse2:
+        return "sse2";
+    case TVoieCalcul::Avx2:
+        return "avx2";
+    case TVoieCalcul::Avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
+    const std::size_t N = Dico.Nombre();
+    // First pass: sort entries out; the length of the ones that go in blocks.
+    std::vector<std::uint8_t> LongueurEnBloc(N, 0);
+    std::array<std::uint32_t, LongueurMaxBloc + 1> Effectifs{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string_view Chaine = Dico.Directions(i);
+        const auto e = static_cast<std::uint32_t>(i);
+        if (Chaine.empty()) {
+            if (!FPremiereVide)
+                FPremiereVide = e;
+            continue;
+        }
+        if (!FPremiereNonVide)
+            FPremiereNonVide = e;
+        if (FPremiereMalformee)
+            continue;
+        if (PremierNonChiffre(Chaine) != std::string_view::npos) {
+            FPremiereMalformee = e;
+            continue;
+        }
+        if (Chaine.size() > LongueurMaxBloc) {
+            FLongues.push_back(e);
+            FLongueurMaxLongues = std::max(FLongueurMaxLongues, Chaine.size());
+            continue;
+        }
+        LongueurEnBloc[i] = static_cast<std::uint8_t>(Chaine.size());
+        ++Effectifs[Chaine.size()];
+    }
+    if (FPremiereMalformee) {
+        // Every non-empty stroke fails before any distance counts: nothing to measure.
+        FLongues = {};
+        FLongueurMaxLongues = 0;
+        return;
+    }
+    FLongues.shrink_to_fit();
+
+    std::array<std::uint32_t, LongueurMaxBloc + 1> GroupeDe{};
+    std::size_t Blocs = 0;
+    std::size_t Octets = 0;
+    for (std::uint32_t m = 1; m <= LongueurMaxBloc; ++m) {
+        if (Effectifs[m] == 0)
+            continue;
+        GroupeDe[m] = static_cast<std::uint32_t>(FGroupes.size());
+        FGroupes.push_back({m, Effectifs[m], Blocs, Octets});
+        const std::size_t NbBlocs = (Effectifs[m] + VoiesBloc - 1) / VoiesBloc;
+        Blocs += NbBlocs;
+        Octets += NbBlocs * m * OctetsRangee;
+    }
+    FPaquets.assign(Octets, 0);
+    FEntrees.assign(Blocs * VoiesBloc, Aucune);
+    FChiffres.assign(Blocs, 0);
+
+    // Second pass: each chain decoded into its lane, entries in list order.
+    std::array<std::uint32_t, LongueurMaxBloc + 1> Places{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t m = LongueurEnBloc[i];
+        if (m == 0)
+            continue;
+        const TGroupe& G = FGroupes[GroupeDe[m]];
+        const std::size_t Rang = Places[m]++;
+        const std::size_t Bloc = G.PremierBloc + Rang / VoiesBloc;
+        const std::size_t Voie = Rang % VoiesBloc;
+        FEntrees[Bloc * VoiesBloc + Voie] = static_cast<std::uint32_t>(i);
+        std::uint8_t* Paquet =
+            &FPaquets[G.DebutPaquets + (Rang / VoiesBloc) * m * OctetsRangee + Voie % OctetsRangee];
+        const int Decalage = Voie < OctetsRangee ? 0 : 4;
+        const std::string_view Chaine = Dico.Directions(i);
+        for (std::size_t k = 0; k < m; ++k) {
+            const int Code = Chaine[k] - '0';
+            Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);
+            if (Code == 0)
+                FChiffres[Bloc] |= AvecZero;
+            else if (Code == 9)
+                FChiffres[Bloc] |= AvecNeuf;
+        }
+    }
+}
+
+std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine) const {
+    return Chercher(Chaine, TVoieCalcul::Automatique);
+}
+
+std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
+                                                     TVoieCalcul Voie) const {
+    if (!VoieDisponible(Voie))
+        throw std::invalid_argument(std::string("voie de calcul indisponible : ") + NomVoie(Voie));
+    const std::size_t n = Chaine.size();
+    // The empty stroke converts nothing: 0 against an empty chain, 100000 otherwise.
+    if (n == 0)
+        return FPremiereVide;
+
+    // Failures first: the order in which DistanceTrace converts decides which
+    // character is named, and a failure wins over any distance found before.
+    const std::size_t Mauvais = PremierNonChiffre(Chaine);
+    if (Mauvais != std::string_view::npos) {
+        if (!FPremiereNonVide)
+            return std::nullopt;
+        if (Mauvais == 0)
+            EchouerSur(Chaine[0]);
+        const std::string_view Entree = FDico.Directions(*FPremiereNonVide);
+        const std::size_t Dans = PremierNonChiffre(Entree);
+        EchouerSur(Dans != std::string_view::npos ? Entree[Dans] : Chaine[Mauvais]);
+    }
+    if (FPremiereMalformee) {
+        const std::string_view Entree = FDico.Directions(*FPremiereMalformee);
+        EchouerSur(Entree[PremierNonChiffre(Entree)]);
+    }
+
+    // The 0/9 pair costs -1: blocks where the stroke meets it are measured one
+    // entry at a time.
+    std::uint8_t Exclus = 0;
+    if (Chaine.find('0') != std::string_view::npos)
+        Exclus |= AvecNeuf;
+    if (Chaine.find('9') != std::string_view::npos)
+        Exclus |= AvecZero;
+
+    const TCalculBloc Noyau = NoyauPour(Voie);
+    TMeilleure Meilleure;
+    std::vector<std::int32_t> Ligne; // one row for the entry-by-entry measure, sized once
+    const auto MesurerSeule = [&](std::uint32_t Entree) {
+        if (Ligne.empty())
+            Ligne.resize(std::min(n, std::max(LongueurMaxBloc, FLongueurMaxLongues)) + 1);
+        Meilleure.Proposer(DistanceChiffres(Chaine, FDico.Directions(Entree), Ligne.data()),
+                           Entree);
+    };
+    alignas(64) std::uint8_t Distances[VoiesBloc];
+
+    // Visits every block that the kernels may measure.
+    const auto ParcourirBlocs = [&](const auto& Traiter) {
+        for (const TGroupe& G : FGroupes) {
+            const std::size_t NbBlocs = (G.Nombre + VoiesBloc - 1) / VoiesBloc;
+            for (std::size_t b = 0; b < NbBlocs; ++b) {
+                const std::size_t Bloc = G.PremierBloc + b;
+                const std::uint32_t* Entrees = &FEntrees[Bloc * VoiesBloc];
+                const std::uint64_t Valides = VoiesValides(G.Nombre - b * VoiesBloc);
+                if (FChiffres[Bloc] & Exclus) {
+                    for (std::uint64_t v = Valides; v != 0; v &= v - 1)
+                        MesurerSeule(Entrees[std::countr_zero(v)]);
+                    continue;
+                }
+                Traiter(&FPaquets[G.DebutPaquets + b * G.Longueur * OctetsRangee], G.Longueur,
+                        Entrees, Valides);
+            }
+        }
+    };
+
+    bool Plafonnees = false;
+    ParcourirBlocs([&](const std::uint8_t* Paquet, std::size_t Longueur,
+                       const std::uint32_t* Entrees, std::uint64_t Valides) {
+        // Kernel distances are never negative: nothing here can beat one that is.
+        if (Meilleure.Distance < 0)
+            return;
+        const auto Seuil =
+            static_cast<std::uint8_t>(std::min<std::int32_t>(Meilleure.Distance, Plafond - 1));
+        std::uint64_t Satures = 0;
+        std::uint64_t Retenues =
+            Noyau(Paquet, Longueur, Chaine.data(), n, Seuil, Distances, &Satures) & Valides;
+        Plafonnees = Plafonnees || (Satures & Valides) != 0;
+        for (; Retenues != 0; Retenues &= Retenues - 1) {
+            const int v = std::countr_zero(Retenues);
+            Meilleure.Proposer(Distances[v], Entrees[v]);
+        }
+    });
+    for (const std::uint32_t Entree : FLongues)
+        MesurerSeule(Entree);
+
+    // Lanes that hit the 8-bit ceiling only matter when nothing came below it.
+    if (Plafonnees && Meilleure.Distance >= Plafond)
+        ParcourirBlocs([&](const std::uint8_t* Paquet, std::size_t Longueur,
+                           const std::uint32_t* Entrees, std::uint64_t Valides) {
+            std::uint64_t Satures = 0;
+            Noyau(Paquet, Longueur, Chaine.data(), n, 0, Distances, &Satures);
+            for (Satures &= Valides; Satures != 0; Satures &= Satures - 1)
+                MesurerSeule(Entrees[std::countr_zero(Satures)]);
+        });
+
+    if (Meilleure.Entree == Aucune)
+        return std::nullopt;
+    return Meilleure.Entree;
+}
+
+std::size_t TIndexRecherche::OctetsOccupes() const noexcept {
+    return sizeof(*this) + FGroupes.capacity() * sizeof(TGroupe) + FPaquets.capacity() +
+           FEntrees.capacity() * sizeof(std::uint32_t) + FChiffres.capacity() +
+           FLongues.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace quilby

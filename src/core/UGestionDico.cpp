@@ -14,44 +14,108 @@
 
 namespace quilby {
 
+namespace {
+
+// Grows `Tableau` geometrically so that `Supplement` more elements fit; the
+// contents are untouched, so a failure leaves them as they were.
+template <class T> void PrevoirPlace(std::vector<T>& Tableau, std::size_t Supplement) {
+    const std::size_t Taille = Tableau.size();
+    if (Supplement > Tableau.max_size() - Taille)
+        throw std::length_error("dictionnaire trop grand");
+    if (Taille + Supplement <= Tableau.capacity())
+        return;
+    std::size_t Capacite = Tableau.capacity() < 64 ? 64 : Tableau.capacity();
+    while (Capacite < Taille + Supplement)
+        Capacite = Capacite > Tableau.max_size() / 2 ? Tableau.max_size() : 2 * Capacite;
+    Tableau.reserve(Capacite);
+}
+
+std::size_t TailleLongueur(std::uint64_t Longueur) {
+    std::size_t Octets = 1;
+    while (Longueur >= 0x80) {
+        Longueur >>= 7;
+        ++Octets;
+    }
+    return Octets;
+}
+
+} // namespace
+
 TListeDico::TListeDico() = default;
 TListeDico::~TListeDico() = default;
-TListeDico::TListeDico(TListeDico&&) noexcept = default;
-TListeDico& TListeDico::operator=(TListeDico&&) noexcept = default;
+
+TListeDico::TListeDico(TListeDico&& Autre) noexcept
+    : FOctets(std::move(Autre.FOctets)), FDebuts(std::move(Autre.FDebuts)) {
+    // The index refers to the list it was built from: let it be rebuilt here.
+    Autre.FIndex.reset();
+    Autre.FOctets.clear();
+    Autre.FDebuts.assign(1, 0);
+}
+
+TListeDico& TListeDico::operator=(TListeDico&& Autre) noexcept {
+    if (this != &Autre) {
+        FIndex.reset();
+        Autre.FIndex.reset();
+        FOctets = std::move(Autre.FOctets);
+        FDebuts = std::move(Autre.FDebuts);
+        Autre.FOctets.clear();
+        Autre.FDebuts.assign(1, 0);
+    }
+    return *this;
+}
 
 void TListeDico::Vider() {
     FIndex.reset();
     FOctets.clear();
     FDebuts.assign(1, 0);
-    FLongueursValeur.clear();
 }
 
 void TListeDico::Ajouter(std::string_view Valeur, std::string_view Directions) {
-    if (Valeur.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("valeur trop longue");
+    // Entries are numbered in 32 bits by the search index.
+    if (Nombre() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("dictionnaire trop grand");
+    const std::size_t Prefixe = TailleLongueur(Valeur.size());
+    const std::size_t Limite = FOctets.max_size();
+    if (Valeur.size() > Limite - Prefixe || Directions.size() > Limite - Prefixe - Valeur.size())
+        throw std::length_error("entrée trop longue");
+    const std::size_t Taille = Prefixe + Valeur.size() + Directions.size();
     FIndex.reset();
-    // Reserve every vector first so that a failure leaves the list as it was.
-    FDebuts.reserve(FDebuts.size() + 1);
-    FLongueursValeur.reserve(FLongueursValeur.size() + 1);
-    FOctets.reserve(FOctets.size() + Valeur.size() + Directions.size());
-    FOctets.append(Valeur).append(Directions);
+    // Make room everywhere first so that a failure leaves the list as it was.
+    PrevoirPlace(FDebuts, 1);
+    PrevoirPlace(FOctets, Taille);
+    std::uint64_t Longueur = Valeur.size();
+    while (Longueur >= 0x80) {
+        FOctets.push_back(static_cast<char>(0x80 | (Longueur & 0x7F)));
+        Longueur >>= 7;
+    }
+    FOctets.push_back(static_cast<char>(Longueur));
+    FOctets.insert(FOctets.end(), Valeur.begin(), Valeur.end());
+    FOctets.insert(FOctets.end(), Directions.begin(), Directions.end());
     FDebuts.push_back(FOctets.size());
-    FLongueursValeur.push_back(static_cast<std::uint32_t>(Valeur.size()));
 }
 
 void TListeDico::Compacter() {
     FOctets.shrink_to_fit();
     FDebuts.shrink_to_fit();
-    FLongueursValeur.shrink_to_fit();
 }
 
 std::string_view TListeDico::Valeur(std::size_t Index) const {
-    return std::string_view(FOctets).substr(FDebuts[Index], FLongueursValeur[Index]);
+    const char* p = FOctets.data() + FDebuts[Index];
+    std::uint64_t Longueur = 0;
+    for (unsigned Decalage = 0;; Decalage += 7) {
+        const auto Octet = static_cast<unsigned char>(*p++);
+        Longueur |= std::uint64_t{Octet & 0x7Fu} << Decalage;
+        if (Octet < 0x80)
+            break;
+    }
+    return std::string_view(p, Longueur);
 }
 
 std::string_view TListeDico::Directions(std::size_t Index) const {
-    const std::uint64_t Debut = FDebuts[Index] + FLongueursValeur[Index];
-    return std::string_view(FOctets).substr(Debut, FDebuts[Index + 1] - Debut);
+    const std::string_view V = Valeur(Index);
+    const char* Debut = V.data() + V.size();
+    return std::string_view(Debut,
+                            static_cast<std::size_t>(FOctets.data() + FDebuts[Index + 1] - Debut));
 }
 
 TDico TListeDico::Entree(std::size_t Index) const {

@@ -24,11 +24,13 @@ struct TDico {
 /// The ordered gesture dictionary, indexed from 0 in file order. Entries are
 /// held compactly (one byte arena); the search index used by the recogniser is
 /// built on first use and dropped whenever the entries change. Not safe for
-/// concurrent use while entries are added.
+/// concurrent use while entries are added, nor for the first search (which
+/// builds the index).
 class TListeDico {
 public:
     TListeDico();
     ~TListeDico();
+    /// A moved-from list is empty and usable.
     TListeDico(TListeDico&&) noexcept;
     TListeDico& operator=(TListeDico&&) noexcept;
     TListeDico(const TListeDico&) = delete;
@@ -36,13 +38,14 @@ public:
 
     /// Discards every entry; the list itself stays usable.
     void Vider();
-    /// Appends one entry at the end. May throw std::bad_alloc.
+    /// Appends one entry at the end. May throw std::bad_alloc, or
+    /// std::length_error past 2^32 - 1 entries; the list is then unchanged.
     void Ajouter(std::string_view Valeur, std::string_view Directions);
     /// Releases spare capacity once loading is over.
     void Compacter();
 
-    std::size_t Nombre() const noexcept { return FLongueursValeur.size(); }
-    bool EstVide() const noexcept { return FLongueursValeur.empty(); }
+    std::size_t Nombre() const noexcept { return FDebuts.size() - 1; }
+    bool EstVide() const noexcept { return FDebuts.size() == 1; }
     /// Views into the list's storage, valid until the list changes.
     std::string_view Valeur(std::size_t Index) const;
     std::string_view Directions(std::size_t Index) const;
@@ -50,12 +53,14 @@ public:
     TDico Entree(std::size_t Index) const;
 
     /// The recogniser's search index over all entries, built on first call.
+    /// Owned by the list; valid until the list changes or is moved.
     const TIndexRecherche& Index() const;
 
 private:
-    std::string FOctets;                         // Valeur then Directions, entry after entry
-    std::vector<std::uint64_t> FDebuts{0};       // start of each entry in FOctets, plus the end
-    std::vector<std::uint32_t> FLongueursValeur; // length of each Valeur
+    // Each entry: the length of Valeur (7 bits a byte, low bits first, high bit
+    // set on all but the last byte), Valeur, then Directions.
+    std::vector<char> FOctets;
+    std::vector<std::uint64_t> FDebuts{0}; // start of each entry in FOctets, plus the end
     mutable std::unique_ptr<TIndexRecherche> FIndex;
 };
 

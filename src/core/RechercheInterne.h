@@ -1,0 +1,53 @@
+// Shared between the search index and its per-instruction-set block kernels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quilby::recherche {
+
+/// Entries compared at once: one byte lane each.
+inline constexpr std::size_t VoiesBloc = 64;
+/// Longest chain kept in blocks; longer ones are measured one by one.
+inline constexpr std::size_t LongueurMaxBloc = 128;
+/// Bytes of one packed row of a block: lane l < 32 in the low half of byte l,
+/// lane l >= 32 in the high half of byte l - 32.
+inline constexpr std::size_t OctetsRangee = VoiesBloc / 2;
+/// The 8-bit distances stop at this value: it means "this much or more".
+inline constexpr std::uint8_t Plafond = 255;
+
+/// Cost between a stroke digit (row) and an entry digit (column) for the 8-bit
+/// kernels. The pair 0/9, whose cost is -1, never reaches them: it holds the
+/// ceiling instead. Columns 10 to 15 pad the row to one 16-byte lookup table.
+inline constexpr std::uint8_t TableCouts[10][16] = {
+    {0, 1, 2, 3, 4, 3, 2, 1, 0, Plafond}, {1, 0, 1, 2, 3, 4, 3, 2, 1, 0},
+    {2, 1, 0, 1, 2, 3, 4, 3, 2, 1},       {3, 2, 1, 0, 1, 2, 3, 4, 3, 2},
+    {4, 3, 2, 1, 0, 1, 2, 3, 4, 3},       {3, 4, 3, 2, 1, 0, 1, 2, 3, 4},
+    {2, 3, 4, 3, 2, 1, 0, 1, 2, 3},       {1, 2, 3, 4, 3, 2, 1, 0, 1, 2},
+    {0, 1, 2, 3, 4, 3, 2, 1, 0, 1},       {Plafond, 0, 1, 2, 3, 4, 3, 2, 1, 0},
+};
+
+/// Distances of one block of 64 entries of `Longueur` codes (1 to
+/// LongueurMaxBloc) against the all-digit `Trace` of `n` (>= 1) codes, no pair
+/// of which costs -1. Each lane's distance is exact when below Plafond, and
+/// Plafond when it is Plafond or more. Writes the 64 distances to `Distances`
+/// and the lanes at Plafond to `*Satures`; returns the lanes at `Seuil` or
+/// below.
+using TCalculBloc = std::uint64_t (*)(const std::uint8_t* Paquet, std::size_t Longueur,
+                                      const char* Trace, std::size_t n, std::uint8_t Seuil,
+                                      std::uint8_t* Distances, std::uint64_t* Satures);
+
+/// The kernels; the SIMD ones only exist on x86-64 and may be called only
+/// where the CPU has their instructions.
+std::uint64_t CalculerBlocScalaire(const std::uint8_t*, std::size_t, const char*, std::size_t,
+                                   std::uint8_t, std::uint8_t*, std::uint64_t*);
+#if defined(__x86_64__)
+std::uint64_t CalculerBlocSse2(const std::uint8_t*, std::size_t, const char*, std::size_t,
+                               std::uint8_t, std::uint8_t*, std::uint64_t*);
+std::uint64_t CalculerBlocAvx2(const std::uint8_t*, std::size_t, const char*, std::size_t,
+                               std::uint8_t, std::uint8_t*, std::uint64_t*);
+std::uint64_t CalculerBlocAvx512(const std::uint8_t*, std::size_t, const char*, std::size_t,
+                                 std::uint8_t, std::uint8_t*, std::uint64_t*);
+#endif
+
+} // namespace quilby::recherche

@@ -1,0 +1,266 @@
+// The block kernel for each instruction set. Each one is compiled for its own
+// target through function attributes only, so this file builds for plain
+// x86-64 and the caller picks a kernel the CPU can run.
+#include "RechercheInterne.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace quilby::recherche {
+
+namespace scalaire {
+
+struct alignas(64) O {
+    std::uint8_t v[VoiesBloc];
+};
+struct TTab {
+    const std::uint8_t* Ligne;
+};
+
+inline O Constante(std::uint8_t c) {
+    O r;
+    for (std::size_t i = 0; i < VoiesBloc; ++i)
+        r.v[i] = c;
+    return r;
+}
+inline O Min(const O& a, const O& b) {
+    O r;
+    for (std::size_t i = 0; i < VoiesBloc; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline O AjoutSat(const O& a, const O& b) {
+    O r;
+    for (std::size_t i = 0; i < VoiesBloc; ++i) {
+        const unsigned s = unsigned{a.v[i]} + b.v[i];
+        r.v[i] = static_cast<std::uint8_t>(s > Plafond ? Plafond : s);
+    }
+    return r;
+}
+inline TTab TablePour(int Chiffre) {
+    return {TableCouts[Chiffre]};
+}
+inline O Cout(TTab t, const O& Codes) {
+    O r;
+    for (std::size_t i = 0; i < VoiesBloc; ++i)
+        r.v[i] = t.Ligne[Codes.v[i] & 15];
+    return r;
+}
+inline O Deballer(const std::uint8_t* p) {
+    O r;
+    for (std::size_t i = 0; i < OctetsRangee; ++i) {
+        r.v[i] = p[i] & 15;
+        r.v[i + OctetsRangee] = p[i] >> 4;
+    }
+    return r;
+}
+inline void Ranger(std::uint8_t* p, const O& a) {
+    for (std::size_t i = 0; i < VoiesBloc; ++i)
+        p[i] = a.v[i];
+}
+inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
+    std::uint64_t m = 0;
+    for (std::size_t i = 0; i < VoiesBloc; ++i)
+        m |= std::uint64_t{a.v[i] <= s} << i;
+    return m;
+}
+
+#include "RechercheNoyau.h"
+
+} // namespace scalaire
+
+std::uint64_t CalculerBlocScalaire(const std::uint8_t* Paquet, std::size_t Longueur,
+                                   const char* Trace, std::size_t n, std::uint8_t Seuil,
+                                   std::uint8_t* Distances, std::uint64_t* Satures) {
+    return scalaire::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+}
+
+#if defined(__x86_64__)
+
+// SSE2 is part of every x86-64: no lookup instruction, the cost is computed.
+namespace sse2 {
+
+struct O {
+    __m128i v[4];
+};
+struct TTab {
+    __m128i Chiffre;
+};
+
+inline O Constante(std::uint8_t c) {
+    const __m128i x = _mm_set1_epi8(static_cast<char>(c));
+    return {{x, x, x, x}};
+}
+inline O Min(const O& a, const O& b) {
+    return {{_mm_min_epu8(a.v[0], b.v[0]), _mm_min_epu8(a.v[1], b.v[1]),
+             _mm_min_epu8(a.v[2], b.v[2]), _mm_min_epu8(a.v[3], b.v[3])}};
+}
+inline O AjoutSat(const O& a, const O& b) {
+    return {{_mm_adds_epu8(a.v[0], b.v[0]), _mm_adds_epu8(a.v[1], b.v[1]),
+             _mm_adds_epu8(a.v[2], b.v[2]), _mm_adds_epu8(a.v[3], b.v[3])}};
+}
+inline TTab TablePour(int Chiffre) {
+    return {_mm_set1_epi8(static_cast<char>(Chiffre))};
+}
+// |a - b| folded about the circle: min(d, 8 - d), d being at most 8 here.
+inline __m128i Cout1(__m128i s, __m128i e) {
+    const __m128i d = _mm_or_si128(_mm_subs_epu8(s, e), _mm_subs_epu8(e, s));
+    return _mm_min_epu8(d, _mm_sub_epi8(_mm_set1_epi8(8), d));
+}
+inline O Cout(TTab t, const O& c) {
+    return {{Cout1(t.Chiffre, c.v[0]), Cout1(t.Chiffre, c.v[1]), Cout1(t.Chiffre, c.v[2]),
+             Cout1(t.Chiffre, c.v[3])}};
+}
+inline O Deballer(const std::uint8_t* p) {
+    const __m128i Bas = _mm_set1_epi8(15);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    return {{_mm_and_si128(a, Bas), _mm_and_si128(b, Bas), _mm_and_si128(_mm_srli_epi16(a, 4), Bas),
+             _mm_and_si128(_mm_srli_epi16(b, 4), Bas)}};
+}
+inline void Ranger(std::uint8_t* p, const O& a) {
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * i), a.v[i]);
+}
+inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
+    const __m128i x = _mm_set1_epi8(static_cast<char>(s));
+    std::uint64_t m = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i Inf = _mm_cmpeq_epi8(_mm_min_epu8(a.v[i], x), a.v[i]);
+        m |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(Inf))} << (16 * i);
+    }
+    return m;
+}
+
+#include "RechercheNoyau.h"
+
+} // namespace sse2
+
+std::uint64_t CalculerBlocSse2(const std::uint8_t* Paquet, std::size_t Longueur, const char* Trace,
+                               std::size_t n, std::uint8_t Seuil, std::uint8_t* Distances,
+                               std::uint64_t* Satures) {
+    return sse2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace avx2 {
+
+struct O {
+    __m256i Bas, Haut; // lanes 0 to 31, 32 to 63
+};
+struct TTab {
+    __m256i Ligne;
+};
+
+inline O Constante(std::uint8_t c) {
+    const __m256i x = _mm256_set1_epi8(static_cast<char>(c));
+    return {x, x};
+}
+inline O Min(const O& a, const O& b) {
+    return {_mm256_min_epu8(a.Bas, b.Bas), _mm256_min_epu8(a.Haut, b.Haut)};
+}
+inline O AjoutSat(const O& a, const O& b) {
+    return {_mm256_adds_epu8(a.Bas, b.Bas), _mm256_adds_epu8(a.Haut, b.Haut)};
+}
+inline TTab TablePour(int Chiffre) {
+    return {_mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre])))};
+}
+inline O Cout(TTab t, const O& c) {
+    return {_mm256_shuffle_epi8(t.Ligne, c.Bas), _mm256_shuffle_epi8(t.Ligne, c.Haut)};
+}
+inline O Deballer(const std::uint8_t* p) {
+    const __m256i Bas = _mm256_set1_epi8(15);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return {_mm256_and_si256(a, Bas), _mm256_and_si256(_mm256_srli_epi16(a, 4), Bas)};
+}
+inline void Ranger(std::uint8_t* p, const O& a) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.Bas);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), a.Haut);
+}
+inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
+    const __m256i x = _mm256_set1_epi8(static_cast<char>(s));
+    const auto Masque = [&](__m256i v) {
+        return std::uint64_t{static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, x), v)))};
+    };
+    return Masque(a.Bas) | (Masque(a.Haut) << 32);
+}
+
+#include "RechercheNoyau.h"
+
+} // namespace avx2
+
+std::uint64_t CalculerBlocAvx2(const std::uint8_t* Paquet, std::size_t Longueur, const char* Trace,
+                               std::size_t n, std::uint8_t Seuil, std::uint8_t* Distances,
+                               std::uint64_t* Satures) {
+    return avx2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+}
+
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+// GCC 12's AVX-512 headers build some results from a deliberately undefined
+// value, which its own flow analysis then reports (fixed in GCC 13).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace avx512 {
+
+struct O {
+    __m512i v;
+};
+struct TTab {
+    __m512i Ligne;
+};
+
+inline O Constante(std::uint8_t c) {
+    return {_mm512_set1_epi8(static_cast<char>(c))};
+}
+inline O Min(const O& a, const O& b) {
+    return {_mm512_min_epu8(a.v, b.v)};
+}
+inline O AjoutSat(const O& a, const O& b) {
+    return {_mm512_adds_epu8(a.v, b.v)};
+}
+inline TTab TablePour(int Chiffre) {
+    return {_mm512_maskz_broadcast_i32x4(
+        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre])))};
+}
+inline O Cout(TTab t, const O& c) {
+    return {_mm512_shuffle_epi8(t.Ligne, c.v)};
+}
+inline O Deballer(const std::uint8_t* p) {
+    // Both halves get the 32 bytes; the upper one takes the high nibbles.
+    const __m512i a =
+        _mm512_maskz_broadcast_i64x4(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m512i Decalages = _mm512_set_epi64(4, 4, 4, 4, 0, 0, 0, 0);
+    return {_mm512_and_si512(_mm512_srlv_epi64(a, Decalages), _mm512_set1_epi8(15))};
+}
+inline void Ranger(std::uint8_t* p, const O& a) {
+    _mm512_storeu_si512(p, a.v);
+}
+inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
+    return _mm512_cmple_epu8_mask(a.v, _mm512_set1_epi8(static_cast<char>(s)));
+}
+
+#include "RechercheNoyau.h"
+
+} // namespace avx512
+
+std::uint64_t CalculerBlocAvx512(const std::uint8_t* Paquet, std::size_t Longueur,
+                                 const char* Trace, std::size_t n, std::uint8_t Seuil,
+                                 std::uint8_t* Distances, std::uint64_t* Satures) {
+    return avx512::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+}
+
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+
+#endif // __x86_64__
+
+} // namespace quilby::recherche
