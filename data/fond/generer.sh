@@ -1,0 +1,6 @@
+#!/bin/sh
+# Rebuilds data/Fond.bmp from fond.svg (needs python3, rsvg-convert), then checks it.
+set -eu
+cd "$(dirname "$0")"
+python3 generer.py
+python3 ../../resources/verifier.py

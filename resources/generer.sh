@@ -1,0 +1,6 @@
+#!/bin/sh
+# Rebuilds the cursor, button pictures and icons from their SVG sources (needs python3, rsvg-convert).
+set -eu
+cd "$(dirname "$0")"
+python3 generer.py
+python3 verifier.py
