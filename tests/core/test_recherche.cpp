@@ -188,6 +188,14 @@ TEST_P(Recherche, AgreesAroundTheByteCeiling) {
     }
     for (int k = 60; k <= 90; k += 2)
         Comparer(std::string(static_cast<std::size_t>(k), '7'), Liste, "plafond");
+    // Distances from 248 to 262 exactly: 4 per seven against a three, then one
+    // last code costing 0 to 3.
+    const TListeDico Trois = Dico({{"a", "33"}, {"b", "3"}, {"c", "3"}});
+    for (int d = 248; d <= 262; ++d) {
+        std::string t(static_cast<std::size_t>(d / 4), '7');
+        t += static_cast<char>('3' + d % 4);
+        Comparer(t, Trois, "juste au plafond");
+    }
     // Only far entries (360, 270, 270, 360): nothing under the ceiling, and
     // the best, the earlier of a tie, is still found.
     const TListeDico Loin = Dico({{"a", "3"}, {"b", "4"}, {"c", "2"}, {"d", "33"}});
