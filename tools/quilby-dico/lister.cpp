@@ -1,12 +1,30 @@
+// lister: the entries of a dictionary file as the loader reads them.
 #include "commandes.h"
+#include "commun.h"
 
-#include <cstdio>
+#include <string>
 
 namespace quilby::outils {
 
-int CommandeLister(TArguments) {
-    std::fputs("quilby-dico: lister : pas encore disponible\n", stderr);
-    return 2;
+int CommandeLister(TArguments Arguments) {
+    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+    if (!Analyse.Options.empty())
+        return ErreurUsage("lister : option inconnue « " + Citer(Analyse.Options.front()) + " »");
+    if (Analyse.Operandes.size() != 1)
+        return ErreurUsage("lister : il faut exactement un FICHIER");
+
+    TListeDico Liste;
+    if (!ChargerPourCommande(std::string(Analyse.Operandes[0]), Liste))
+        return 2;
+    std::string Ligne;
+    for (std::size_t i = 0; i < Liste.Nombre(); ++i) {
+        Ligne = Echapper(Liste.Valeur(i));
+        Ligne.push_back('\t');
+        Ligne += Echapper(Liste.Directions(i));
+        Ligne.push_back('\n');
+        Ecrire(Ligne);
+    }
+    return TerminerSortie(0);
 }
 
 } // namespace quilby::outils

@@ -1,12 +1,263 @@
+// verifier: reads a dictionary file line by line, by the loader's rules, and
+// reports what would make recognition fail and what is probably a mistake.
 #include "commandes.h"
+#include "commun.h"
 
-#include <cstdio>
+#include "UGestionDico.h"
+#include "UGestionOCR.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace quilby::outils {
 
-int CommandeVerifier(TArguments) {
-    std::fputs("quilby-dico: verifier : pas encore disponible\n", stderr);
-    return 2;
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// Owns descriptor `Fd` and closes it, which also drops its lock.
+class TDescripteur {
+public:
+    explicit TDescripteur(int Fd) : FFd(Fd) {}
+    ~TDescripteur() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TDescripteur(const TDescripteur&) = delete;
+    TDescripteur& operator=(const TDescripteur&) = delete;
+    int Fd() const noexcept { return FFd; }
+
+private:
+    int FFd = -1;
+};
+
+// Chains already met, each with the line of its first entry. The chains are
+// copied into fixed blocks so that the map's keys stay valid as it grows.
+class TChainesVues {
+public:
+    // The line of the first entry with `Chaine`, or 0 after recording it with `Ligne`.
+    std::uint64_t PremiereOuNoter(std::string_view Chaine, std::uint64_t Ligne) {
+        if (const auto Trouvee = FLignes.find(Chaine); Trouvee != FLignes.end())
+            return Trouvee->second;
+        FLignes.emplace(Copier(Chaine), Ligne);
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t TailleBloc = 1 << 20;
+
+    std::string_view Copier(std::string_view Chaine) {
+        if (Chaine.size() > TailleBloc) {
+            FGrandes.push_back(std::make_unique<char[]>(Chaine.size()));
+            std::memcpy(FGrandes.back().get(), Chaine.data(), Chaine.size());
+            return {FGrandes.back().get(), Chaine.size()};
+        }
+        if (FBlocs.empty() || Chaine.size() > TailleBloc - FUtilise) {
+            FBlocs.push_back(std::make_unique<char[]>(TailleBloc));
+            FUtilise = 0;
+        }
+        char* const Place = FBlocs.back().get() + FUtilise;
+        if (!Chaine.empty())
+            std::memcpy(Place, Chaine.data(), Chaine.size());
+        FUtilise += Chaine.size();
+        return {Place, Chaine.size()};
+    }
+
+    std::vector<std::unique_ptr<char[]>> FBlocs;   // small chains, packed
+    std::vector<std::unique_ptr<char[]>> FGrandes; // one allocation each
+    std::size_t FUtilise = 0;                      // bytes used in the last block
+    std::unordered_map<std::string_view, std::uint64_t> FLignes;
+};
+
+class TVerificateur {
+public:
+    void Ligne(const TLigneDico& Ligne) {
+        const std::string_view Texte = Ligne.Texte;
+        if (Ligne.Numero == 1)
+            VerifierMarque(Texte);
+        if (Ligne.CrIsole)
+            Attention(Ligne.Numero, "fin de ligne CR seule : le CR est ignoré et ne termine pas la "
+                                    "ligne, qui se poursuit avec la suivante");
+        if (Ligne.CoupeeParCtrlZ)
+            FCoupeeParCtrlZ = Ligne.Numero;
+
+        const std::size_t Egal = Texte.find('=');
+        if (Egal == std::string_view::npos) {
+            if (Texte.find_first_not_of(" \t") != std::string_view::npos)
+                Attention(Ligne.Numero, "ligne sans '=' : elle ne donne aucune entrée");
+            return;
+        }
+        VerifierChaine(Ligne.Numero, Texte.substr(Egal + 1));
+        VerifierValeur(Ligne.Numero, Texte.substr(0, Egal));
+    }
+
+    // Reports a byte 26 that hides something from the loader. `Fd` is the
+    // file's descriptor, read again from the start when it is a regular file.
+    void VerifierCtrlZ(int Fd) {
+        struct stat Etat {};
+        if (::fstat(Fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) {
+            // No second reading: a cut inside a line is all that is known.
+            if (FCoupeeParCtrlZ != 0)
+                SignalerCtrlZ(FCoupeeParCtrlZ);
+            return;
+        }
+        std::vector<char> Tampon(1 << 16);
+        std::uint64_t Numero = 1;
+        bool Trouve = false;
+        for (off_t Position = 0;;) {
+            const ssize_t Lus = ::pread(Fd, Tampon.data(), Tampon.size(), Position);
+            if (Lus < 0 && errno == EINTR)
+                continue;
+            if (Lus <= 0)
+                return;
+            for (ssize_t i = 0; i < Lus; ++i) {
+                const char c = Tampon[static_cast<std::size_t>(i)];
+                if (!Trouve) {
+                    if (c == '\n')
+                        ++Numero;
+                    else if (c == CtrlZ)
+                        Trouve = true;
+                } else if (c != '\n' && c != '\r' && c != CtrlZ) {
+                    // Line ends after the byte 26 lose nothing; anything else is dropped text.
+                    SignalerCtrlZ(Numero);
+                    return;
+                }
+            }
+            Position += Lus;
+        }
+    }
+
+    bool ErreurVue() const noexcept { return FErreurVue; }
+
+private:
+    void Rapporter(std::uint64_t Numero, std::string_view Genre, std::string_view Message) {
+        std::string Sortie = "ligne " + std::to_string(Numero) + ": ";
+        Sortie.append(Genre).append(": ").append(Message).push_back('\n');
+        Ecrire(Sortie);
+    }
+    void Attention(std::uint64_t Numero, std::string_view Message) {
+        Rapporter(Numero, "attention", Message);
+    }
+    void Erreur(std::uint64_t Numero, std::string_view Message) {
+        FErreurVue = true;
+        Rapporter(Numero, "erreur", Message);
+    }
+
+    void SignalerCtrlZ(std::uint64_t Numero) {
+        Attention(Numero,
+                  "un octet 26 (Ctrl-Z) termine le texte : la suite du fichier est ignorée");
+    }
+
+    void VerifierMarque(std::string_view Texte) {
+        static constexpr std::string_view Marques[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+        for (const std::string_view Marque : Marques) {
+            if (Texte.starts_with(Marque)) {
+                Attention(1, "marque d'ordre des octets (BOM) « " + Echapper(Marque) +
+                                 " » en tête du fichier : ses octets font partie de la première "
+                                 "ligne");
+                return;
+            }
+        }
+    }
+
+    void VerifierChaine(std::uint64_t Numero, std::string_view Chaine) {
+        const std::size_t Intrus = Chaine.find_first_not_of("0123456789");
+        if (Intrus != std::string_view::npos)
+            Erreur(Numero, "la chaîne « " + Citer(Chaine) + " » contient « " +
+                               Echapper(Chaine.substr(Intrus, 1)) +
+                               " », qui n'est pas un chiffre : tout tracé non vide échouera");
+        if (Chaine.empty())
+            Attention(Numero, "chaîne vide : seul un tracé sans mouvement (un simple clic) peut "
+                              "choisir cette entrée");
+        if (Chaine.find_first_of("09") != std::string_view::npos)
+            Attention(Numero, "la chaîne « " + Citer(Chaine) +
+                                  " » contient le chiffre 0 ou 9, qui n'est pas une direction "
+                                  "(codes 1 à 8)");
+        if (const std::uint64_t Premiere = FChaines.PremiereOuNoter(Chaine, Numero); Premiere != 0)
+            Attention(Numero, "la ligne " + std::to_string(Premiere) + " a déjà la chaîne « " +
+                                  Citer(Chaine) +
+                                  " » et l'emporte toujours : cette entrée ne peut jamais être "
+                                  "choisie");
+    }
+
+    void VerifierValeur(std::uint64_t Numero, std::string_view Valeur) {
+        if (Valeur.size() < 2)
+            return; // text to append, whatever the byte
+        std::int32_t Entier = 0;
+        try {
+            Entier = ConvertirEntier(Valeur);
+        } catch (const EConvertError&) {
+            Erreur(Numero, "la valeur « " + Citer(Valeur) +
+                               " » n'est pas un entier : la reconnaissance échouera chaque fois "
+                               "que cette entrée sera la plus proche");
+            return;
+        }
+        if (Entier == 99 || (Entier >= 1 && Entier <= 254))
+            return;
+        const auto Touche = static_cast<std::uint8_t>(static_cast<std::uint32_t>(Entier) & 0xFF);
+        Attention(Numero, "la valeur « " + Citer(Valeur) + " » donne le code de touche " +
+                              std::to_string(Entier) +
+                              ", hors de 1 à 254 : la touche pressée sera " +
+                              std::to_string(unsigned{Touche}) + " (ses 8 bits de poids faible)");
+    }
+
+    TChainesVues FChaines;
+    std::uint64_t FCoupeeParCtrlZ = 0; // line cut inside by a byte 26, if any
+    bool FErreurVue = false;
+};
+
+} // namespace
+
+int CommandeVerifier(TArguments Arguments) {
+    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+    if (!Analyse.Options.empty())
+        return ErreurUsage("verifier : option inconnue « " + Citer(Analyse.Options.front()) + " »");
+    if (Analyse.Operandes.size() != 1)
+        return ErreurUsage("verifier : il faut exactement un FICHIER");
+    const std::string Chemin(Analyse.Operandes[0]);
+    const std::string Nom = "« " + Citer(Chemin, 200) + " »";
+
+    // Open the file the way the loader does, so that what it cannot read is reported here.
+    struct stat Etat {};
+    if (::stat(Chemin.c_str(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) {
+        TRapportErreurStandard(Chemin).AfficherMessage(MessageDicoAbsent, TitreApplication);
+        return 2;
+    }
+    const TDescripteur Fichier(
+        ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (Fichier.Fd() < 0) {
+        Signaler("impossible d'ouvrir " + Nom + " : " + std::strerror(errno));
+        return 2;
+    }
+    if (::flock(Fichier.Fd(), LOCK_SH | LOCK_NB) != 0) {
+        Signaler("impossible de lire " + Nom + " : un autre programme le tient ouvert en écriture");
+        return 2;
+    }
+    const int Drapeaux = ::fcntl(Fichier.Fd(), F_GETFL);
+    if (Drapeaux < 0 || ::fcntl(Fichier.Fd(), F_SETFL, Drapeaux & ~O_NONBLOCK) != 0) {
+        Signaler("impossible de lire " + Nom + " : " + std::strerror(errno));
+        return 2;
+    }
+
+    TVerificateur Verificateur;
+    const bool Lu =
+        LireLignesDico(Fichier.Fd(), [&](const TLigneDico& L) { Verificateur.Ligne(L); });
+    if (!Lu) {
+        const int Cause = errno;
+        std::fflush(stdout);
+        Signaler("erreur de lecture de " + Nom + " : " + std::strerror(Cause));
+        return 2;
+    }
+    Verificateur.VerifierCtrlZ(Fichier.Fd());
+    return TerminerSortie(Verificateur.ErreurVue() ? 1 : 0);
 }
 
 } // namespace quilby::outils
