@@ -18,6 +18,12 @@ struct TTab {
     const std::uint8_t* Ligne;
 };
 
+inline O Lire(const O& a) {
+    return a;
+}
+inline void Ecrire(O& p, const O& a) {
+    p = a;
+}
 inline O Constante(std::uint8_t c) {
     O r;
     for (std::size_t i = 0; i < VoiesBloc; ++i)
@@ -88,6 +94,14 @@ struct TTab {
     __m128i Chiffre;
 };
 
+inline O Lire(const O& a) {
+    return {{_mm_load_si128(&a.v[0]), _mm_load_si128(&a.v[1]), _mm_load_si128(&a.v[2]),
+             _mm_load_si128(&a.v[3])}};
+}
+inline void Ecrire(O& p, const O& a) {
+    for (int i = 0; i < 4; ++i)
+        _mm_store_si128(&p.v[i], a.v[i]);
+}
 inline O Constante(std::uint8_t c) {
     const __m128i x = _mm_set1_epi8(static_cast<char>(c));
     return {{x, x, x, x}};
@@ -143,8 +157,12 @@ std::uint64_t CalculerBlocSse2(const std::uint8_t* Paquet, std::size_t Longueur,
     return sse2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
 }
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace avx2 {
 
@@ -155,6 +173,13 @@ struct TTab {
     __m256i Ligne;
 };
 
+inline O Lire(const O& a) {
+    return {_mm256_load_si256(&a.Bas), _mm256_load_si256(&a.Haut)};
+}
+inline void Ecrire(O& p, const O& a) {
+    _mm256_store_si256(&p.Bas, a.Bas);
+    _mm256_store_si256(&p.Haut, a.Haut);
+}
 inline O Constante(std::uint8_t c) {
     const __m256i x = _mm256_set1_epi8(static_cast<char>(c));
     return {x, x};
@@ -200,14 +225,22 @@ std::uint64_t CalculerBlocAvx2(const std::uint8_t* Paquet, std::size_t Longueur,
     return avx2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
 // GCC 12's AVX-512 headers build some results from a deliberately undefined
 // value, which its own flow analysis then reports (fixed in GCC 13).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace avx512 {
 
@@ -218,6 +251,12 @@ struct TTab {
     __m512i Ligne;
 };
 
+inline O Lire(const O& a) {
+    return {_mm512_load_si512(&a.v)};
+}
+inline void Ecrire(O& p, const O& a) {
+    _mm512_store_si512(&p.v, a.v);
+}
 inline O Constante(std::uint8_t c) {
     return {_mm512_set1_epi8(static_cast<char>(c))};
 }
@@ -258,8 +297,12 @@ std::uint64_t CalculerBlocAvx512(const std::uint8_t* Paquet, std::size_t Longueu
     return avx512::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #endif // __x86_64__
 
