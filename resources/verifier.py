@@ -108,6 +108,17 @@ def fond():
         faute("Fond.bmp: les zones des tablettes doivent être exactement RVB(0, 110, 110)")
     if cle in (FORME,):
         faute("Fond.bmp: la couleur clé ne peut pas être la couleur de la fiche")
+    # The key colour means "outside": every key pixel is reached from the picture's edge.
+    vus = set()
+    pile = [(x, y) for x in range(l) for y in (0, h - 1)] + [(x, y) for y in range(h) for x in (0, l - 1)]
+    while pile:
+        x, y = pile.pop()
+        if (x, y) in vus or not (0 <= x < l and 0 <= y < h) or p(x, y) != cle:
+            continue
+        vus.add((x, y))
+        pile += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+    if sum(q[:3] == cle for q in px) != len(vus):
+        faute("Fond.bmp: la couleur clé apparaît à l'intérieur de la forme (trou dans la fenêtre)")
     # Hard edges: nothing next to the cut-away part may be a blend with the key colour.
     for y in range(h):
         for x in range(l):
