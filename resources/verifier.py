@@ -9,6 +9,7 @@ from pathlib import Path
 
 ICI = Path(__file__).resolve().parent
 RACINE = ICI.parent
+sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, str(ICI))
 
 from imagebrute import lire_bmp, lire_png  # noqa: E402

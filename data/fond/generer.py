@@ -9,6 +9,7 @@ import sys
 from pathlib import Path
 
 ICI = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, str(ICI.parent.parent / "resources"))
 
 from imagebrute import aplatir, ecrire_bmp, rendre_svg  # noqa: E402
