@@ -27,27 +27,40 @@ inline constexpr std::uint8_t TableCouts[10][16] = {
     {0, 1, 2, 3, 4, 3, 2, 1, 0, 1},       {Plafond, 0, 1, 2, 3, 4, 3, 2, 1, 0},
 };
 
+/// One stroke as the kernels take it, with their work memory.
+struct TTraceNoyau {
+    const char* Codes = nullptr; ///< digits only
+    std::size_t n = 0;           ///< at least 1
+    std::uint16_t Chiffres = 0;  ///< bit d set when the digit d occurs in it
+    void* Travail = nullptr;     ///< OctetsTravail(longest chain) bytes, 64-byte aligned
+};
+
+/// Work memory of a kernel for chains of up to `Longueur` codes: one row of
+/// the warping matrix and the cost of each code against each digit.
+inline constexpr std::size_t OctetsTravail(std::size_t Longueur) {
+    return (11 * Longueur + 1) * VoiesBloc;
+}
+
 /// Distances of one block of 64 entries of `Longueur` codes (1 to
-/// LongueurMaxBloc) against the all-digit `Trace` of `n` (>= 1) codes, no pair
-/// of which costs -1. Each lane's distance is exact when below Plafond, and
-/// Plafond when it is Plafond or more. Writes the 64 distances to `Distances`
-/// and the lanes at Plafond to `*Satures`; returns the lanes at `Seuil` or
-/// below.
-using TCalculBloc = std::uint64_t (*)(const std::uint8_t* Paquet, std::size_t Longueur,
-                                      const char* Trace, std::size_t n, std::uint8_t Seuil,
+/// LongueurMaxBloc) against the stroke `Trace`, no pair of codes costing -1.
+/// Each lane's distance is exact when below Plafond, and Plafond when it is
+/// Plafond or more. Writes the 64 distances to `Distances` and the lanes at
+/// Plafond to `*Satures`; returns the lanes at `Seuil` or below.
+using TCalculBloc = std::uint64_t (*)(const TTraceNoyau& Trace, const std::uint8_t* Paquet,
+                                      std::size_t Longueur, std::uint8_t Seuil,
                                       std::uint8_t* Distances, std::uint64_t* Satures);
+
+#define QUILBY_NOYAU(Nom)                                                                          \
+    std::uint64_t Nom(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std::size_t Longueur,  \
+                      std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures)
 
 /// The kernels; the SIMD ones only exist on x86-64 and may be called only
 /// where the CPU has their instructions.
-std::uint64_t CalculerBlocScalaire(const std::uint8_t*, std::size_t, const char*, std::size_t,
-                                   std::uint8_t, std::uint8_t*, std::uint64_t*);
+QUILBY_NOYAU(CalculerBlocScalaire);
 #if defined(__x86_64__)
-std::uint64_t CalculerBlocSse2(const std::uint8_t*, std::size_t, const char*, std::size_t,
-                               std::uint8_t, std::uint8_t*, std::uint64_t*);
-std::uint64_t CalculerBlocAvx2(const std::uint8_t*, std::size_t, const char*, std::size_t,
-                               std::uint8_t, std::uint8_t*, std::uint64_t*);
-std::uint64_t CalculerBlocAvx512(const std::uint8_t*, std::size_t, const char*, std::size_t,
-                                 std::uint8_t, std::uint8_t*, std::uint64_t*);
+QUILBY_NOYAU(CalculerBlocSse2);
+QUILBY_NOYAU(CalculerBlocAvx2);
+QUILBY_NOYAU(CalculerBlocAvx512);
 #endif
 
 } // namespace quilby::recherche

@@ -9,38 +9,74 @@
 // 0/9 pair away), so with additions that stop at Plafond every lane holds
 // min(true value, Plafond): a value below Plafond is exact.
 //
-// Two rows are filled in the same pass: each cell waits for its left
-// neighbour, and the second row's chain of waits runs beside the first's.
-// The work arrays go through Lire and Ecrire, which move each register of a
-// vector on its own (plain copies of multi-register vectors take a detour
-// through general registers).
+// Where the instruction set has no cheap table lookup (CoutsParBloc), the cost
+// of every code against each digit of the stroke is worked out once per block
+// rather than once per cell. Two rows are filled in the same pass: each cell
+// waits for its left neighbour, and the second row's chain of waits runs beside
+// the first's. The work memory goes through Lire and Ecrire, which move each
+// register of a vector on its own (plain copies of multi-register vectors take
+// a detour through general registers).
 
-std::uint64_t Calculer(const std::uint8_t* Paquet, std::size_t Longueur, const char* Trace,
-                       std::size_t n, std::uint8_t Seuil, std::uint8_t* Distances,
-                       std::uint64_t* Satures) {
-    O Codes[LongueurMaxBloc];
-    O D[LongueurMaxBloc + 1]; // the last row filled; D[0] is its border cell
-    for (std::size_t k = 0; k < Longueur; ++k)
-        Ecrire(Codes[k], Deballer(Paquet + k * OctetsRangee));
+std::uint64_t Calculer(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std::size_t Longueur,
+                       std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures) {
+    static_assert(sizeof(O) == VoiesBloc);
+    O* const D = static_cast<O*>(Trace.Travail); // the last row filled; D[0] is its border
+    // CoutsParBloc: Apres[d * Longueur + k], the cost of code k against digit d;
+    // otherwise Apres[k], code k itself.
+    O* const Apres = D + Longueur + 1;
+
+    if constexpr (CoutsParBloc) {
+        int Chiffres[10];
+        TTab Tables[10];
+        int NbChiffres = 0;
+        for (int d = 0; d < 10; ++d)
+            if (Trace.Chiffres & (1u << d)) {
+                Chiffres[NbChiffres] = d;
+                Tables[NbChiffres++] = TablePour(d);
+            }
+        for (std::size_t k = 0; k < Longueur; ++k) {
+            const O Code = Deballer(Paquet + k * OctetsRangee);
+            for (int i = 0; i < NbChiffres; ++i)
+                Ecrire(Apres[static_cast<std::size_t>(Chiffres[i]) * Longueur + k],
+                       Cout(Tables[i], Code));
+        }
+    } else {
+        for (std::size_t k = 0; k < Longueur; ++k)
+            Ecrire(Apres[k], Deballer(Paquet + k * OctetsRangee));
+    }
+    // The cost of code k (from 1) against the stroke's code j.
+    struct TLigne {
+        const O* Couts;
+        TTab Table;
+        O operator()(const O* Codes, std::size_t k) const {
+            if constexpr (CoutsParBloc)
+                return Lire(Couts[k]);
+            else
+                return Cout(Table, Lire(Codes[k - 1]));
+        }
+    };
+    const auto LignePour = [&](std::size_t j) {
+        const int Chiffre = Trace.Codes[j] - '0';
+        return TLigne{Apres + static_cast<std::size_t>(Chiffre) * Longueur - 1, TablePour(Chiffre)};
+    };
+
     const O Infini = Constante(Plafond);
     Ecrire(D[0], Constante(0));
     for (std::size_t k = 1; k <= Longueur; ++k)
         Ecrire(D[k], Infini);
     std::size_t j = 0;
-    for (; j + 1 < n; j += 2) {
-        const TTab Table1 = TablePour(Trace[j] - '0');
-        const TTab Table2 = TablePour(Trace[j + 1] - '0');
+    for (; j + 1 < Trace.n; j += 2) {
+        const TLigne Ligne1 = LignePour(j);
+        const TLigne Ligne2 = LignePour(j + 1);
         O Diagonale1 = Lire(D[0]);
         O Gauche1 = Infini;
         O Diagonale2 = Infini;
         O Gauche2 = Infini;
         Ecrire(D[0], Infini);
         for (std::size_t k = 1; k <= Longueur; ++k) {
-            const O Code = Lire(Codes[k - 1]);
             const O Haut = Lire(D[k]);
-            const O Valeur1 = AjoutSat(Cout(Table1, Code), Min(Min(Haut, Diagonale1), Gauche1));
-            const O Valeur2 =
-                AjoutSat(Cout(Table2, Code), Min(Min(Diagonale2, Valeur1), Gauche2));
+            const O Valeur1 = AjoutSat(Ligne1(Apres, k), Min(Min(Haut, Diagonale1), Gauche1));
+            const O Valeur2 = AjoutSat(Ligne2(Apres, k), Min(Min(Diagonale2, Valeur1), Gauche2));
             Ecrire(D[k], Valeur2);
             Diagonale1 = Haut;
             Gauche1 = Valeur1;
@@ -48,15 +84,14 @@ std::uint64_t Calculer(const std::uint8_t* Paquet, std::size_t Longueur, const c
             Gauche2 = Valeur2;
         }
     }
-    if (j < n) {
-        const TTab Table = TablePour(Trace[j] - '0');
+    if (j < Trace.n) {
+        const TLigne Ligne = LignePour(j);
         O Diagonale = Lire(D[0]);
         O Gauche = Infini;
         Ecrire(D[0], Infini);
         for (std::size_t k = 1; k <= Longueur; ++k) {
             const O Haut = Lire(D[k]);
-            const O Valeur =
-                AjoutSat(Cout(Table, Lire(Codes[k - 1])), Min(Min(Haut, Diagonale), Gauche));
+            const O Valeur = AjoutSat(Ligne(Apres, k), Min(Min(Haut, Diagonale), Gauche));
             Ecrire(D[k], Valeur);
             Diagonale = Haut;
             Gauche = Valeur;

@@ -11,6 +11,8 @@ namespace quilby::recherche {
 
 namespace scalaire {
 
+constexpr bool CoutsParBloc = true;
+
 struct alignas(64) O {
     std::uint8_t v[VoiesBloc];
 };
@@ -76,16 +78,16 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 
 } // namespace scalaire
 
-std::uint64_t CalculerBlocScalaire(const std::uint8_t* Paquet, std::size_t Longueur,
-                                   const char* Trace, std::size_t n, std::uint8_t Seuil,
-                                   std::uint8_t* Distances, std::uint64_t* Satures) {
-    return scalaire::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+QUILBY_NOYAU(CalculerBlocScalaire) {
+    return scalaire::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__x86_64__)
 
 // SSE2 is part of every x86-64: no lookup instruction, the cost is computed.
 namespace sse2 {
+
+constexpr bool CoutsParBloc = true;
 
 struct O {
     __m128i v[4];
@@ -151,10 +153,8 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 
 } // namespace sse2
 
-std::uint64_t CalculerBlocSse2(const std::uint8_t* Paquet, std::size_t Longueur, const char* Trace,
-                               std::size_t n, std::uint8_t Seuil, std::uint8_t* Distances,
-                               std::uint64_t* Satures) {
-    return sse2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+QUILBY_NOYAU(CalculerBlocSse2) {
+    return sse2::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)
@@ -165,6 +165,8 @@ std::uint64_t CalculerBlocSse2(const std::uint8_t* Paquet, std::size_t Longueur,
 #endif
 
 namespace avx2 {
+
+constexpr bool CoutsParBloc = false;
 
 struct O {
     __m256i Bas, Haut; // lanes 0 to 31, 32 to 63
@@ -219,10 +221,8 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 
 } // namespace avx2
 
-std::uint64_t CalculerBlocAvx2(const std::uint8_t* Paquet, std::size_t Longueur, const char* Trace,
-                               std::size_t n, std::uint8_t Seuil, std::uint8_t* Distances,
-                               std::uint64_t* Satures) {
-    return avx2::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+QUILBY_NOYAU(CalculerBlocAvx2) {
+    return avx2::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)
@@ -243,6 +243,8 @@ std::uint64_t CalculerBlocAvx2(const std::uint8_t* Paquet, std::size_t Longueur,
 #endif
 
 namespace avx512 {
+
+constexpr bool CoutsParBloc = false;
 
 struct O {
     __m512i v;
@@ -291,10 +293,8 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 
 } // namespace avx512
 
-std::uint64_t CalculerBlocAvx512(const std::uint8_t* Paquet, std::size_t Longueur,
-                                 const char* Trace, std::size_t n, std::uint8_t Seuil,
-                                 std::uint8_t* Distances, std::uint64_t* Satures) {
-    return avx512::Calculer(Paquet, Longueur, Trace, n, Seuil, Distances, Satures);
+QUILBY_NOYAU(CalculerBlocAvx512) {
+    return avx512::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -104,6 +105,11 @@ TCalculBloc NoyauPour(TVoieCalcul Voie) {
     }
     return CalculerBlocScalaire;
 }
+
+// The kernels' work memory comes in whole aligned vectors.
+struct alignas(64) O64 {
+    std::uint8_t Octets[VoiesBloc];
+};
 
 std::uint64_t VoiesValides(std::size_t Restantes) {
     return Restantes >= VoiesBloc ? ~std::uint64_t{0} : (std::uint64_t{1} << Restantes) - 1;
@@ -277,6 +283,14 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
         Exclus |= AvecZero;
 
     const TCalculBloc Noyau = NoyauPour(Voie);
+    TTraceNoyau PourNoyau{Chaine.data(), n, 0, nullptr};
+    for (const char c : Chaine)
+        PourNoyau.Chiffres |= static_cast<std::uint16_t>(1u << (c - '0'));
+    std::unique_ptr<O64[]> Travail;
+    if (!FGroupes.empty()) {
+        Travail = std::make_unique<O64[]>(OctetsTravail(FGroupes.back().Longueur) / sizeof(O64));
+        PourNoyau.Travail = Travail.get();
+    }
     TMeilleure Meilleure;
     std::vector<std::int32_t> Ligne; // one row for the entry-by-entry measure, sized once
     const auto MesurerSeule = [&](std::uint32_t Entree) {
@@ -316,7 +330,7 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
             static_cast<std::uint8_t>(std::min<std::int32_t>(Meilleure.Distance, Plafond - 1));
         std::uint64_t Satures = 0;
         std::uint64_t Retenues =
-            Noyau(Paquet, Longueur, Chaine.data(), n, Seuil, Distances, &Satures) & Valides;
+            Noyau(PourNoyau, Paquet, Longueur, Seuil, Distances, &Satures) & Valides;
         Plafonnees = Plafonnees || (Satures & Valides) != 0;
         for (; Retenues != 0; Retenues &= Retenues - 1) {
             const int v = std::countr_zero(Retenues);
@@ -331,7 +345,7 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
         ParcourirBlocs([&](const std::uint8_t* Paquet, std::size_t Longueur,
                            const std::uint32_t* Entrees, std::uint64_t Valides) {
             std::uint64_t Satures = 0;
-            Noyau(Paquet, Longueur, Chaine.data(), n, 0, Distances, &Satures);
+            Noyau(PourNoyau, Paquet, Longueur, 0, Distances, &Satures);
             for (Satures &= Valides; Satures != 0; Satures &= Satures - 1)
                 MesurerSeule(Entrees[std::countr_zero(Satures)]);
         });
