@@ -1,6 +1,6 @@
-// Plain models of the reading and conversion rules, written for the fuzz targets
-// to check the core against. They favour being obviously right over being fast:
-// no shared code with the core beyond the message template.
+// Plain models of the reading rules and of the integer conversion, written for
+// the fuzz targets to check the core against. They favour being obviously right
+// over being fast, and share no code with the core beyond the message template.
 #pragma once
 
 #include "UGestionOCR.h"
@@ -84,95 +84,10 @@ inline std::optional<std::int32_t> Entier(std::string_view V) {
     return static_cast<std::int32_t>(Signe);
 }
 
-/// Outcome of a model call: a value, or the conversion error's message.
-template <class T> struct Issue {
-    std::optional<T> Valeur;
-    std::string Erreur; ///< set when Valeur is empty
-};
-
-/// One chain character's value, or the error naming it.
-inline std::optional<int> Code(char C) {
-    if (!EstChiffre(C))
-        return std::nullopt;
-    return C - '0';
-}
-
-/// The warping distance, with both matrices and a conversion per cell, in the
-/// stated order: row by row, S1's character before S2's.
-inline Issue<std::int32_t> Distance(std::string_view S1, std::string_view S2) {
-    const std::size_t n = S1.size(), m = S2.size();
-    std::vector<std::vector<std::int32_t>> C(n + 1, std::vector<std::int32_t>(m + 1, 0));
-    for (std::size_t i = 1; i <= n; ++i)
-        for (std::size_t j = 1; j <= m; ++j) {
-            const auto a = Code(S1[i - 1]);
-            if (!a)
-                return {std::nullopt, MessageErreur(S1.substr(i - 1, 1))};
-            const auto b = Code(S2[j - 1]);
-            if (!b)
-                return {std::nullopt, MessageErreur(S2.substr(j - 1, 1))};
-            const int d = *a > *b ? *a - *b : *b - *a;
-            C[i][j] = d > 4 ? 8 - d : d;
-        }
-    std::vector<std::vector<std::int32_t>> D(n + 1, std::vector<std::int32_t>(m + 1, 100000));
-    D[0][0] = 0;
-    for (std::size_t i = 1; i <= n; ++i)
-        for (std::size_t j = 1; j <= m; ++j) {
-            std::int32_t Plus = D[i - 1][j];
-            if (D[i][j - 1] < Plus)
-                Plus = D[i][j - 1];
-            if (D[i - 1][j - 1] < Plus)
-                Plus = D[i - 1][j - 1];
-            D[i][j] = C[i][j] + Plus;
-        }
-    return {D[n][m], {}};
-}
-
 struct Entree {
     std::string Valeur;
     std::string Directions;
 };
-
-/// The recognised action for `Chaine`, or the error: every entry measured in
-/// order, the strictly closest below 100000 kept, then its value read.
-inline Issue<TActionReconnue> Reconnaitre(std::string_view Chaine, const std::vector<Entree>& Dico,
-                                          bool Majuscules) {
-    std::int32_t Meilleure = 100000;
-    const Entree* Choisie = nullptr;
-    for (const Entree& E : Dico) {
-        const auto d = Distance(Chaine, E.Directions);
-        if (!d.Valeur)
-            return {std::nullopt, d.Erreur};
-        if (*d.Valeur < Meilleure) {
-            Meilleure = *d.Valeur;
-            Choisie = &E;
-        }
-    }
-    TActionReconnue Action;
-    if (Choisie == nullptr)
-        return {Action, {}};
-    const std::string& V = Choisie->Valeur;
-    if (V.size() <= 1) {
-        Action.Genre = arTexte;
-        for (char C : V) {
-            if (Majuscules && C >= 'a' && C <= 'z')
-                C = static_cast<char>(C - 'a' + 'A');
-            if (!Majuscules && C >= 'A' && C <= 'Z')
-                C = static_cast<char>(C - 'A' + 'a');
-            Action.Texte += C;
-        }
-        return {Action, {}};
-    }
-    const auto n = Entier(V);
-    if (!n)
-        return {std::nullopt, MessageErreur(V)};
-    if (*n == 99) {
-        Action.Genre = arQuitter;
-    } else {
-        Action.Genre = arTouche;
-        Action.Touche = static_cast<std::uint8_t>(((*n % 256) + 256) % 256);
-    }
-    return {Action, {}};
-}
 
 /// One line as the dictionary reader hands it over.
 struct Ligne {

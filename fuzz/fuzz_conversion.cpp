@@ -1,7 +1,9 @@
 // ConvertirEntier against the written-out conversion rules: same value, or the
-// same failure naming the whole text.
+// same failure naming the whole text. The tests' reference conversion is held
+// to the same rules.
 #include "Modeles.h"
 #include "Verifier.h"
+#include "support/ReferenceOCR.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     const std::string_view Texte(reinterpret_cast<const char*>(Donnees), Taille);
     const auto Obtenu = fuzz::Capturer([&] { return ConvertirEntier(Texte); });
     const auto Attendu = modele::Entier(Texte);
+    const auto Reference = fuzz::Capturer([&] { return reference::ConvertirEntier(Texte); });
+    fuzz::Exiger(Reference.Valeur == Attendu, "the reference conversion differs", Texte);
     fuzz::Exiger(Obtenu.Valeur.has_value() == Attendu.has_value(),
                  Attendu ? "refused a valid number" : "accepted an invalid number", Texte);
     if (Attendu) {
