@@ -1,0 +1,70 @@
+#include "BoitesMessage.h"
+
+#include "UGestionOCR.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quilby {
+
+namespace {
+
+QString DepuisUtf8(std::string_view Texte) {
+    return QString::fromUtf8(Texte.data(), static_cast<qsizetype>(Texte.size()));
+}
+
+QString AvecPoint(QString Texte, std::string_view Octets) {
+    if (FautPointFinal(Octets)) {
+        Texte += u'.';
+    }
+    return Texte;
+}
+
+} // namespace
+
+void TBoitesMessageQt::AfficherMessage(const QString& Texte, const QString& Titre) {
+    QMessageBox Boite(QMessageBox::NoIcon, Titre, Texte, QMessageBox::Ok,
+                      QApplication::activeWindow());
+    Boite.exec();
+}
+
+bool TBoitesMessageQt::Confirmer(const QString& Texte, const QString& Titre) {
+    QMessageBox Boite(QMessageBox::Question, Titre, Texte, QMessageBox::NoButton,
+                      QApplication::activeWindow());
+    QPushButton* Oui = Boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+    QPushButton* Non = Boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    Boite.setDefaultButton(Oui);
+    Boite.setEscapeButton(Non); // also what closing the box answers
+    Boite.exec();
+    return Boite.clickedButton() == Oui;
+}
+
+void TBoitesMessageQt::AfficherErreur(const QString& Texte, const QString& Titre) {
+    QMessageBox Boite(QMessageBox::Critical, Titre, Texte, QMessageBox::Ok,
+                      QApplication::activeWindow());
+    Boite.exec();
+}
+
+void TRapportDicoBoites::AfficherMessage(std::string_view Texte, std::string_view Titre) {
+    FBoites.AfficherMessage(DepuisUtf8(Texte), DepuisUtf8(Titre));
+}
+
+bool FautPointFinal(std::string_view Message) noexcept {
+    return !Message.empty() && static_cast<unsigned char>(Message.back()) > '.';
+}
+
+QString TexteRapportErreur(const EConvertError& Erreur) {
+    const std::string& Octets = Erreur.Texte();
+    QString Texte = DepuisUtf8(MessageConversionAvant);
+    Texte += QString::fromLatin1(Octets.data(), static_cast<qsizetype>(Octets.size()));
+    Texte += DepuisUtf8(MessageConversionApres);
+    return AvecPoint(Texte, Erreur.Message());
+}
+
+QString TexteRapportErreur(const std::exception& Erreur) {
+    const std::string_view Message = Erreur.what();
+    return AvecPoint(DepuisUtf8(Message), Message);
+}
+
+} // namespace quilby

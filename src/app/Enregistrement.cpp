@@ -1,0 +1,155 @@
+#include "Enregistrement.h"
+
+#include "PadDessin.h"
+#include "UMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace quilby {
+
+std::optional<std::string> ValeurEchantillon(const QString& Valeur) {
+    if (Valeur.isEmpty()) {
+        return std::nullopt;
+    }
+    std::string Octets;
+    for (const QChar C : Valeur) {
+        const char16_t U = C.unicode();
+        if (U > 0xFF || U == u'\t' || U == u'\n' || U == u'\r' || U == u'=') {
+            return std::nullopt;
+        }
+        Octets += static_cast<char>(U);
+    }
+    return Octets;
+}
+
+std::string LigneEchantillon(const std::string& Valeur, const std::vector<QPoint>& Points) {
+    std::string Ligne = Valeur;
+    Ligne += '\t';
+    for (std::size_t I = 0; I < Points.size(); ++I) {
+        if (I > 0) {
+            Ligne += ' ';
+        }
+        Ligne += std::to_string(Points[I].x()) + ',' + std::to_string(Points[I].y());
+    }
+    Ligne += '\n';
+    return Ligne;
+}
+
+TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
+                                               std::function<void(const std::string&)> Ecrire,
+                                               QWidget* Parent)
+    : QWidget(Parent), FValeurs(std::move(Valeurs)), FEcrire(std::move(Ecrire)) {
+    setWindowTitle(QStringLiteral("Enregistrer des gestes"));
+    RemplirAngles(FAngles);
+    auto* Disposition = new QVBoxLayout(this);
+    FConsigne = new QLabel(this);
+    FConsigne->setObjectName(QStringLiteral("Consigne"));
+    Disposition->addWidget(FConsigne);
+    if (FValeurs.isEmpty()) {
+        FValeur = new QLineEdit(this);
+        FValeur->setObjectName(QStringLiteral("Valeur"));
+        FValeur->setPlaceholderText(QStringLiteral("valeur du geste (a, 8, 13…)"));
+        connect(FValeur, &QLineEdit::textChanged, this,
+                &TFenetreEnregistrement::MettreAJourConsigne);
+        Disposition->addWidget(FValeur);
+    }
+    // The pad on a field of the window colour, exactly as large as the
+    // capitals pad of the main window.
+    auto* Fond = new QWidget(this);
+    Fond->setFixedSize(108, 100);
+    QPalette Palette = Fond->palette();
+    Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
+    Fond->setPalette(Palette);
+    Fond->setAutoFillBackground(true);
+    FPad = new TPadDessin(Fond);
+    FPad->setObjectName(QStringLiteral("PbDessin"));
+    FPad->setGeometry(0, 0, 108, 100);
+    FPad->DefinirLargeurPlume(2);
+    const QPixmap Stylo(QStringLiteral(":/stylo.png"));
+    if (!Stylo.isNull()) {
+        FPad->setCursor(QCursor(Stylo, 2, 2));
+    }
+    Disposition->addWidget(Fond, 0, Qt::AlignHCenter);
+    FBilan = new QLabel(this);
+    FBilan->setObjectName(QStringLiteral("Bilan"));
+    Disposition->addWidget(FBilan);
+    connect(FPad, &TPadDessin::appui, this, &TFenetreEnregistrement::Appui);
+    connect(FPad, &TPadDessin::deplacement, this, &TFenetreEnregistrement::Deplacement);
+    connect(FPad, &TPadDessin::relachement, this, &TFenetreEnregistrement::Relachement);
+    MettreAJourConsigne();
+}
+
+QString TFenetreEnregistrement::ValeurCourante() const {
+    if (FValeur != nullptr) {
+        return FValeur->text();
+    }
+    return FIndex < FValeurs.size() ? FValeurs[FIndex] : QString();
+}
+
+void TFenetreEnregistrement::MettreAJourConsigne() {
+    const QString Valeur = ValeurCourante();
+    if (FValeur != nullptr && Valeur.isEmpty()) {
+        FConsigne->setText(QStringLiteral("Tapez la valeur, puis dessinez son geste :"));
+    } else if (FValeur != nullptr) {
+        FConsigne->setText(QStringLiteral("Dessinez « %1 » :").arg(Valeur));
+    } else if (FIndex < FValeurs.size()) {
+        FConsigne->setText(QStringLiteral("Dessinez « %1 » (%2 sur %3) :")
+                               .arg(Valeur)
+                               .arg(FIndex + 1)
+                               .arg(FValeurs.size()));
+    } else {
+        FConsigne->setText(QStringLiteral("Terminé."));
+    }
+}
+
+void TFenetreEnregistrement::Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point) {
+    if (Etat.Bouton != Qt::LeftButton) {
+        return;
+    }
+    Pad->DeplacerPlume(Point);
+    FPoints.assign(1, Point);
+    FTrace.clear();
+    FEnCours = true;
+}
+
+void TFenetreEnregistrement::Deplacement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point) {
+    if (!FEnCours || !DeplacementRetenu(Etat)) {
+        return;
+    }
+    FPoints.push_back(Point);
+    const QPoint Dernier = Pad->PositionPlume();
+    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+        Pad->TracerLigne(Point);
+    }
+}
+
+void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint) {
+    if (!FEnCours || Etat.Bouton != Qt::LeftButton) {
+        return;
+    }
+    FEnCours = false;
+    Pad->Effacer();
+    const auto Valeur = ValeurEchantillon(ValeurCourante());
+    if (!Valeur) {
+        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable "
+                                       "(vide, tabulation, « = » ou hors Latin-1)."));
+        return;
+    }
+    FEcrire(LigneEchantillon(*Valeur, FPoints));
+    ++FNombre;
+    FBilan->setText(
+        QStringLiteral("%1 trait(s) enregistré(s) ; dernière chaîne : %2")
+            .arg(FNombre)
+            .arg(FTrace.empty() ? QStringLiteral("(vide)") : QString::fromLatin1(FTrace.c_str())));
+    if (FValeur == nullptr) {
+        ++FIndex;
+        MettreAJourConsigne();
+        if (FIndex >= FValeurs.size()) {
+            emit termine();
+        }
+    }
+}
+
+} // namespace quilby

@@ -1,0 +1,72 @@
+// The recording window of `quilby-dico enregistrer`: one pad of the main
+// window's size and behaviour; each stroke becomes one sample line.
+#pragma once
+
+#include "UGestionOCR.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace quilby {
+
+class TPadDessin;
+struct TEtatSouris;
+
+/// The value as dictionary bytes (Latin-1), or no value when it is empty or
+/// cannot stand in a sample or dictionary line: a character beyond Latin-1,
+/// a tab, a line end or '='.
+std::optional<std::string> ValeurEchantillon(const QString& Valeur);
+
+/// One sample line: `Valeur`, a tab, then the points as "X,Y" separated by
+/// spaces, and a line feed.
+std::string LigneEchantillon(const std::string& Valeur, const std::vector<QPoint>& Points);
+
+/// A small window with a prompt and one pad. With a list of values it asks
+/// for each in turn and emits termine() after the last; without, the value is
+/// typed in a field and kept from stroke to stroke. Each completed stroke
+/// (left press, moves with the left button alone, left release) is handed to
+/// `Ecrire` as one sample line: the press point, then every such move.
+class TFenetreEnregistrement final : public QWidget {
+    Q_OBJECT
+public:
+    TFenetreEnregistrement(QStringList Valeurs, std::function<void(const std::string&)> Ecrire,
+                           QWidget* Parent = nullptr);
+
+    TPadDessin* Pad() const noexcept { return FPad; }
+    /// The value the next stroke is recorded for (empty when none is set).
+    QString ValeurCourante() const;
+
+signals:
+    /// Every value of the list has been recorded.
+    void termine();
+
+private:
+    void Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
+    void Deplacement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
+    void Relachement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
+    void MettreAJourConsigne();
+
+    QStringList FValeurs;
+    qsizetype FIndex = 0;
+    std::function<void(const std::string&)> FEcrire;
+    QLabel* FConsigne = nullptr;
+    QLineEdit* FValeur = nullptr;
+    TPadDessin* FPad = nullptr;
+    QLabel* FBilan = nullptr;
+    std::vector<QPoint> FPoints;
+    bool FEnCours = false;
+    std::string FTrace;
+    TAngles FAngles{};
+    int FNombre = 0;
+};
+
+} // namespace quilby

@@ -1,0 +1,51 @@
+#include "Glissement.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace quilby {
+
+TGlissementFenetre::TGlissementFenetre(QWidget& Fenetre) : QObject(&Fenetre), FFenetre(Fenetre) {
+    FFenetre.installEventFilter(this);
+}
+
+bool TGlissementFenetre::eventFilter(QObject* Objet, QEvent* Evenement) {
+    if (Objet != &FFenetre) {
+        return false;
+    }
+    switch (Evenement->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* Souris = static_cast<QMouseEvent*>(Evenement);
+        const QPoint Point = Souris->position().toPoint();
+        if (Souris->button() != Qt::LeftButton ||
+            !TesterZoneTitre(Point.x(), Point.y(), FFenetre.width())) {
+            return false;
+        }
+        QWindow* Fenetre = FFenetre.windowHandle();
+        if (Fenetre != nullptr && Fenetre->startSystemMove()) {
+            return true;
+        }
+        FManuel = true;
+        FDecalage = Souris->globalPosition().toPoint() - FFenetre.pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (FManuel) {
+            auto* Souris = static_cast<QMouseEvent*>(Evenement);
+            FFenetre.move(Souris->globalPosition().toPoint() - FDecalage);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (FManuel && static_cast<QMouseEvent*>(Evenement)->button() == Qt::LeftButton) {
+            FManuel = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace quilby

@@ -1,0 +1,37 @@
+// Dragging the window by its top band, as a caption bar would.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace quilby {
+
+/// Height of the band, from the top of the form's own area, that drags the window.
+inline constexpr int HauteurBandeTitre = 60;
+
+/// True when the client point (X, Y) lies in the band of a form `LargeurClient`
+/// pixels wide: 0 <= X < LargeurClient and 0 <= Y < HauteurBandeTitre.
+constexpr bool TesterZoneTitre(int X, int Y, int LargeurClient) noexcept {
+    return X >= 0 && X < LargeurClient && Y >= 0 && Y < HauteurBandeTitre;
+}
+
+/// Watches left presses on the form itself (including those its children let
+/// through) and, in the band, hands the move to the window manager; where it
+/// refuses (no window manager), moves the window by hand until the release.
+/// The form owns it.
+class TGlissementFenetre final : public QObject {
+public:
+    explicit TGlissementFenetre(QWidget& Fenetre);
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+
+private:
+    QWidget& FFenetre;
+    bool FManuel = false;
+    QPoint FDecalage; // pointer minus window origin, in screen coordinates
+};
+
+} // namespace quilby

@@ -1,0 +1,92 @@
+#include "PadDessin.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quilby {
+
+namespace {
+
+TEtatSouris EtatDe(const QMouseEvent& Evenement, bool Double = false) {
+    return TEtatSouris{Evenement.button(), Evenement.buttons(), Evenement.modifiers(), Double};
+}
+
+} // namespace
+
+bool DeplacementRetenu(const TEtatSouris& Etat) noexcept {
+    constexpr Qt::KeyboardModifiers Touches =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return Etat.Boutons == Qt::LeftButton && (Etat.Modificateurs & Touches) == 0;
+}
+
+TPadDessin::TPadDessin(QWidget* Parent) : QWidget(Parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TPadDessin::TracerLigne(QPoint Point) {
+    {
+        QPainter Peintre(&FEncre);
+        Peintre.setPen(QPen(Qt::black, FLargeurPlume, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        Peintre.drawLine(FPlume, Point);
+    }
+    const int Marge = FLargeurPlume + 1;
+    update(QRect(FPlume, Point).normalized().adjusted(-Marge, -Marge, Marge, Marge) & rect());
+    FPlume = Point;
+}
+
+void TPadDessin::Effacer() {
+    FEncre.fill(palette().color(QPalette::Window));
+    update();
+}
+
+void TPadDessin::AnnulerMaintien() {
+    if (!FMaintien) {
+        return;
+    }
+    FMaintien = false;
+    emit relachement(this, TEtatSouris{Qt::LeftButton, Qt::NoButton, Qt::NoModifier, false},
+                     QPoint(-1, -1));
+}
+
+void TPadDessin::Appui(QMouseEvent* Evenement, bool Double) {
+    if (Evenement->button() == Qt::LeftButton) {
+        FMaintien = true;
+    }
+    emit appui(this, EtatDe(*Evenement, Double), Evenement->position().toPoint());
+}
+
+void TPadDessin::mousePressEvent(QMouseEvent* Evenement) {
+    Appui(Evenement, false);
+}
+
+void TPadDessin::mouseDoubleClickEvent(QMouseEvent* Evenement) {
+    Appui(Evenement, true);
+}
+
+void TPadDessin::mouseMoveEvent(QMouseEvent* Evenement) {
+    emit deplacement(this, EtatDe(*Evenement), Evenement->position().toPoint());
+}
+
+void TPadDessin::mouseReleaseEvent(QMouseEvent* Evenement) {
+    if (Evenement->button() == Qt::LeftButton) {
+        FMaintien = false;
+    }
+    emit relachement(this, EtatDe(*Evenement), Evenement->position().toPoint());
+}
+
+void TPadDessin::paintEvent(QPaintEvent* Evenement) {
+    QPainter Peintre(this);
+    Peintre.drawImage(Evenement->rect(), FEncre, Evenement->rect());
+}
+
+void TPadDessin::resizeEvent(QResizeEvent*) {
+    QImage Nouvelle(size(), QImage::Format_ARGB32_Premultiplied);
+    Nouvelle.fill(Qt::transparent);
+    if (!FEncre.isNull()) {
+        QPainter Peintre(&Nouvelle);
+        Peintre.drawImage(0, 0, FEncre);
+    }
+    FEncre = std::move(Nouvelle);
+}
+
+} // namespace quilby

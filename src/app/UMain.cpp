@@ -1,0 +1,262 @@
+#include "UMain.h"
+
+#include "BoitesMessage.h"
+#include "Elements.h"
+#include "Glissement.h"
+#include "ImageFond.h"
+#include "InjecteurTouches.h"
+#include "PadDessin.h"
+#include "Skin.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextCursor>
+
+namespace quilby {
+
+namespace {
+
+// "MS Sans Serif" 8 points at 96 pixels per inch is 11 pixels high; Linux has
+// no such font, so the nearest plain sans faces stand in, in order of likeness.
+QFont PoliceFenetre() {
+    QFont Police;
+    Police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                        QStringLiteral("Nimbus Sans"), QStringLiteral("Arial"),
+                        QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    Police.setStyleHint(QFont::SansSerif);
+    Police.setPixelSize(11);
+    return Police;
+}
+
+void Placer(QWidget* Composant, const char* Nom, int Gauche, int Haut, int Largeur, int Hauteur) {
+    Composant->setObjectName(QLatin1String(Nom));
+    Composant->setGeometry(Gauche, Haut, Largeur, Hauteur);
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(IBoitesMessage& Boites, QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::FramelessWindowHint), FBoites(Boites) {
+    Disposer();
+    FGlissement = new TGlissementFenetre(*this);
+    connect(ImgFermer, &TImageBouton::clique, this, &TFrmMain::ImgFermerClick);
+    connect(ImgReduire, &TImageBouton::clique, this, &TFrmMain::ImgReduireClick);
+    for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
+        connect(Pad, &TPadDessin::appui, this, &TFrmMain::PbDessinMouseDown);
+        connect(Pad, &TPadDessin::deplacement, this, &TFrmMain::PbDessinMouseMove);
+        connect(Pad, &TPadDessin::relachement, this, &TFrmMain::PbDessinMouseUp);
+    }
+}
+
+TFrmMain::~TFrmMain() = default;
+
+// The layout: children created in painting order, so each lies above the ones
+// before it and MmText above them all.
+void TFrmMain::Disposer() {
+    setObjectName(QStringLiteral("FrmMain"));
+    resize(319, 497);
+    setFont(PoliceFenetre());
+    setFocusPolicy(Qt::NoFocus);
+
+    ImgFond = new QLabel(this);
+    Placer(ImgFond, "ImgFond", 0, 0, 321, 497);
+    ImgFond->setAttribute(Qt::WA_TransparentForMouseEvents); // the band belongs to the form
+
+    ImgFermer = new TImageBouton(this);
+    Placer(ImgFermer, "ImgFermer", 56, 392, 52, 44);
+    ImgFermer->DefinirImage(QImage(QStringLiteral(":/fermer.bmp")));
+
+    ImgReduire = new TImageBouton(this);
+    Placer(ImgReduire, "ImgReduire", 216, 392, 52, 44);
+    ImgReduire->DefinirImage(QImage(QStringLiteral(":/reduire.bmp")));
+
+    PbDessinMaj = new TPadDessin(this);
+    Placer(PbDessinMaj, "PbDessinMaj", 52, 274, 108, 100);
+    PbDessinMin = new TPadDessin(this);
+    Placer(PbDessinMin, "PbDessinMin", 161, 274, 107, 99);
+    for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
+        Pad->setCursor(Qt::PointingHandCursor);
+    }
+
+    ShSeparation = new TFormeSeparation(this);
+    Placer(ShSeparation, "ShSeparation", 160, 274, 1, 100);
+
+    MmText = new QPlainTextEdit(this);
+    Placer(MmText, "MmText", 53, 64, 212, 201);
+    MmText->setFrameShape(QFrame::NoFrame);
+    MmText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MmText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MmText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MmText->document()->setDocumentMargin(2);
+    QPalette PaletteTexte = MmText->palette();
+    PaletteTexte.setColor(QPalette::Base, QColor(0, 255, 255));
+    PaletteTexte.setColor(QPalette::Text, Qt::black);
+    MmText->setPalette(PaletteTexte);
+    MmText->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(MmText);
+}
+
+bool TFrmMain::Initialiser() {
+    const QString Titre = QGuiApplication::applicationDisplayName();
+    if (!ChargerImageFond(QLatin1String(FichierImageFond), FImageFond)) {
+        FBoites.AfficherMessage(QString::fromUtf8(MessageImageFond), Titre);
+        return false;
+    }
+    ImgFond->setPixmap(QPixmap::fromImage(FImageFond));
+    ImgFond->resize(FImageFond.size());
+
+    FTrace.clear();
+    PbDessinMaj->DefinirLargeurPlume(2);
+    PbDessinMin->DefinirLargeurPlume(2);
+
+    QPalette Palette = palette();
+    Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
+    setPalette(Palette);
+    setAutoFillBackground(true);
+
+    AppliquerCurseurStylo();
+    FListeDico = std::make_unique<TListeDico>();
+    RemplirAngles(FAngles);
+    TRapportDicoBoites Rapport(FBoites);
+    return ChargerDico(FListeDico.get(), Titre.toStdString(), Rapport);
+}
+
+void TFrmMain::AppliquerCurseurStylo() {
+    const QPixmap Stylo(QStringLiteral(":/stylo.png"));
+    for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
+        if (Stylo.isNull()) {
+            Pad->unsetCursor(); // the platform's default cursor
+        } else {
+            Pad->setCursor(QCursor(Stylo, 2, 2));
+        }
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent* Evenement) {
+    QWidget::showEvent(Evenement);
+    if (Evenement->spontaneous()) {
+        return; // restored from the taskbar: already sized, shaped and placed
+    }
+    AppliquerSkin(*this, FImageFond);
+    if (!FDejaMontree) {
+        FDejaMontree = true;
+        const QRect Ecran = screen()->geometry();
+        move(Ecran.x() + (Ecran.width() - width()) / 2,
+             Ecran.y() + (Ecran.height() - height()) / 2);
+    }
+    MmText->setFocus();
+}
+
+bool TFrmMain::event(QEvent* Evenement) {
+    switch (Evenement->type()) {
+    case QEvent::WindowBlocked: // a modal box took the pointer
+    case QEvent::Hide:
+        PbDessinMaj->AnnulerMaintien();
+        PbDessinMin->AnnulerMaintien();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(Evenement);
+}
+
+void TFrmMain::ImgFermerClick(QObject*) {
+    if (!FBoites.Confirmer(QString::fromUtf8(MessageQuitter),
+                           QString::fromUtf8(TitreConfirmation))) {
+        return;
+    }
+    FListeDico.reset();
+    emit terminaisonDemandee(0);
+}
+
+void TFrmMain::ImgReduireClick(QObject*) {
+    showMinimized();
+}
+
+void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, const TEtatSouris&, QPoint Point) {
+    Sender->DeplacerPlume(Point);
+    if (Sender == PbDessinMin) {
+        PbDessinMaj->hide();
+    } else {
+        PbDessinMin->hide();
+    }
+}
+
+void TFrmMain::PbDessinMouseMove(TPadDessin* Sender, const TEtatSouris& Etat, QPoint Point) {
+    if (!DeplacementRetenu(Etat)) {
+        return;
+    }
+    const QPoint Dernier = Sender->PositionPlume();
+    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+        Sender->TracerLigne(Point);
+    }
+}
+
+void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
+    TActionReconnue Action;
+    try {
+        // After a confirmed quit the dictionary is gone: a late stroke does nothing.
+        if (FListeDico) {
+            Action = ReconnaitreTrace(FTrace, *FListeDico,
+                                      Sender->objectName() == QLatin1String("PbDessinMaj"));
+        }
+    } catch (const EConvertError& Erreur) {
+        FBoites.AfficherErreur(TexteRapportErreur(Erreur),
+                               QGuiApplication::applicationDisplayName());
+        TerminerTrait(Sender); // the failed stroke must not leak into the next one
+        return;
+    } catch (const std::exception& Erreur) {
+        FBoites.AfficherErreur(TexteRapportErreur(Erreur),
+                               QGuiApplication::applicationDisplayName());
+        TerminerTrait(Sender);
+        return;
+    }
+    switch (Action.Genre) {
+    case arTexte:
+        AjouterTexte(Action.Texte);
+        break;
+    case arQuitter:
+        ImgFermerClick(Sender);
+        break;
+    case arTouche:
+        InjecterTouche(MmText, Action.Touche);
+        break;
+    case arAucune:
+        break;
+    }
+    if (Action.Genre != arAucune) {
+        CaretALaFin();
+    }
+    TerminerTrait(Sender);
+}
+
+void TFrmMain::TerminerTrait(TPadDessin* Pad) {
+    FTrace.clear();
+    Pad->Effacer();
+    PbDessinMaj->show();
+    PbDessinMin->show();
+}
+
+// Inserted at the end through a cursor rather than by rewriting the whole
+// text, so the user's own editing history is kept.
+void TFrmMain::AjouterTexte(const std::string& Texte) {
+    if (Texte.empty()) {
+        return;
+    }
+    QTextCursor Curseur(MmText->document());
+    Curseur.movePosition(QTextCursor::End);
+    Curseur.insertText(QString::fromLatin1(Texte.data(), static_cast<qsizetype>(Texte.size())));
+}
+
+void TFrmMain::CaretALaFin() {
+    QTextCursor Curseur = MmText->textCursor();
+    Curseur.movePosition(QTextCursor::End);
+    MmText->setTextCursor(Curseur);
+}
+
+} // namespace quilby
