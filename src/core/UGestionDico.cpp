@@ -16,20 +16,6 @@ namespace quilby {
 
 namespace {
 
-// Grows `Tableau` geometrically so that `Supplement` more elements fit; the
-// contents are untouched, so a failure leaves them as they were.
-template <class T> void PrevoirPlace(std::vector<T>& Tableau, std::size_t Supplement) {
-    const std::size_t Taille = Tableau.size();
-    if (Supplement > Tableau.max_size() - Taille)
-        throw std::length_error("dictionnaire trop grand");
-    if (Taille + Supplement <= Tableau.capacity())
-        return;
-    std::size_t Capacite = Tableau.capacity() < 64 ? 64 : Tableau.capacity();
-    while (Capacite < Taille + Supplement)
-        Capacite = Capacite > Tableau.max_size() / 2 ? Tableau.max_size() : 2 * Capacite;
-    Tableau.reserve(Capacite);
-}
-
 std::size_t TailleLongueur(std::uint64_t Longueur) {
     std::size_t Octets = 1;
     while (Longueur >= 0x80) {
@@ -44,30 +30,26 @@ std::size_t TailleLongueur(std::uint64_t Longueur) {
 TListeDico::TListeDico() = default;
 TListeDico::~TListeDico() = default;
 
-TListeDico::TListeDico(TListeDico&& Autre) noexcept
-    : FOctets(std::move(Autre.FOctets)), FDebuts(std::move(Autre.FDebuts)) {
-    // The index refers to the list it was built from: let it be rebuilt here.
-    Autre.FIndex.reset();
-    Autre.FOctets.clear();
-    Autre.FDebuts.assign(1, 0);
+TListeDico::TListeDico(TListeDico&& Autre) noexcept {
+    *this = std::move(Autre);
 }
 
 TListeDico& TListeDico::operator=(TListeDico&& Autre) noexcept {
     if (this != &Autre) {
+        // An index refers to the list it was built from: both are rebuilt on demand.
         FIndex.reset();
         Autre.FIndex.reset();
-        FOctets = std::move(Autre.FOctets);
-        FDebuts = std::move(Autre.FDebuts);
-        Autre.FOctets.clear();
-        Autre.FDebuts.assign(1, 0);
+        std::swap(FOctets, Autre.FOctets);
+        std::swap(FDebuts, Autre.FDebuts);
+        Autre.Vider();
     }
     return *this;
 }
 
 void TListeDico::Vider() {
     FIndex.reset();
-    FOctets.clear();
-    FDebuts.assign(1, 0);
+    FOctets.Vider();
+    FDebuts.Vider();
 }
 
 void TListeDico::Ajouter(std::string_view Valeur, std::string_view Directions) {
@@ -75,32 +57,34 @@ void TListeDico::Ajouter(std::string_view Valeur, std::string_view Directions) {
     if (Nombre() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("dictionnaire trop grand");
     const std::size_t Prefixe = TailleLongueur(Valeur.size());
-    const std::size_t Limite = FOctets.max_size();
+    const std::size_t Limite = std::numeric_limits<std::size_t>::max();
     if (Valeur.size() > Limite - Prefixe || Directions.size() > Limite - Prefixe - Valeur.size())
         throw std::length_error("entrée trop longue");
     const std::size_t Taille = Prefixe + Valeur.size() + Directions.size();
-    FIndex.reset();
     // Make room everywhere first so that a failure leaves the list as it was.
-    PrevoirPlace(FDebuts, 1);
-    PrevoirPlace(FOctets, Taille);
+    FDebuts.Prevoir(FDebuts.Taille() == 0 ? 2 : 1);
+    FOctets.Prevoir(Taille);
+    FIndex.reset();
+    if (FDebuts.Taille() == 0)
+        FDebuts.Ajouter(0);
     std::uint64_t Longueur = Valeur.size();
     while (Longueur >= 0x80) {
-        FOctets.push_back(static_cast<char>(0x80 | (Longueur & 0x7F)));
+        FOctets.Ajouter(static_cast<char>(0x80 | (Longueur & 0x7F)));
         Longueur >>= 7;
     }
-    FOctets.push_back(static_cast<char>(Longueur));
-    FOctets.insert(FOctets.end(), Valeur.begin(), Valeur.end());
-    FOctets.insert(FOctets.end(), Directions.begin(), Directions.end());
-    FDebuts.push_back(FOctets.size());
+    FOctets.Ajouter(static_cast<char>(Longueur));
+    FOctets.Ajouter(Valeur.data(), Valeur.size());
+    FOctets.Ajouter(Directions.data(), Directions.size());
+    FDebuts.Ajouter(FOctets.Taille());
 }
 
 void TListeDico::Compacter() {
-    FOctets.shrink_to_fit();
-    FDebuts.shrink_to_fit();
+    FOctets.Ajuster();
+    FDebuts.Ajuster();
 }
 
 std::string_view TListeDico::Valeur(std::size_t Index) const {
-    const char* p = FOctets.data() + FDebuts[Index];
+    const char* p = FOctets.Donnees() + FDebuts[Index];
     std::uint64_t Longueur = 0;
     for (unsigned Decalage = 0;; Decalage += 7) {
         const auto Octet = static_cast<unsigned char>(*p++);
@@ -114,8 +98,8 @@ std::string_view TListeDico::Valeur(std::size_t Index) const {
 std::string_view TListeDico::Directions(std::size_t Index) const {
     const std::string_view V = Valeur(Index);
     const char* Debut = V.data() + V.size();
-    return std::string_view(Debut,
-                            static_cast<std::size_t>(FOctets.data() + FDebuts[Index + 1] - Debut));
+    return std::string_view(
+        Debut, static_cast<std::size_t>(FOctets.Donnees() + FDebuts[Index + 1] - Debut));
 }
 
 TDico TListeDico::Entree(std::size_t Index) const {
