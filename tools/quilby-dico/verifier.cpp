@@ -9,12 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
+#include <limits>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace quilby::outils {
@@ -39,50 +38,84 @@ private:
     int FFd = -1;
 };
 
-// Chains already met, each with the line of its first entry. The chains are
-// copied into fixed blocks so that the map's keys stay valid as it grows.
+// Chains already met, each with the line of its first entry: an open-addressing
+// table over one byte arena, since a large dictionary has a million chains.
 class TChainesVues {
 public:
     // The line of the first entry with `Chaine`, or 0 after recording it with `Ligne`.
     std::uint64_t PremiereOuNoter(std::string_view Chaine, std::uint64_t Ligne) {
-        if (const auto Trouvee = FLignes.find(Chaine); Trouvee != FLignes.end())
-            return Trouvee->second;
-        FLignes.emplace(Copier(Chaine), Ligne);
-        return 0;
+        if (2 * (FChaines.size() + 1) > FCases.size())
+            Agrandir();
+        const std::uint64_t Hache = Hacher(Chaine);
+        const auto Empreinte = static_cast<std::uint32_t>(Hache >> 32);
+        const std::size_t Masque = FCases.size() - 1;
+        for (std::size_t i = Hache & Masque;; i = (i + 1) & Masque) {
+            TCase& Case = FCases[i];
+            if (Case.Rang == 0) {
+                // Past 2^32 - 1 chains (more entries than the loader takes) new ones go unrecorded.
+                if (FChaines.size() < std::numeric_limits<std::uint32_t>::max()) {
+                    FChaines.push_back({FOctets.size(), Chaine.size(), Ligne});
+                    FOctets.append(Chaine);
+                    Case = {Empreinte, static_cast<std::uint32_t>(FChaines.size())};
+                }
+                return 0;
+            }
+            if (Case.Empreinte == Empreinte && Texte(FChaines[Case.Rang - 1]) == Chaine)
+                return FChaines[Case.Rang - 1].Ligne;
+        }
     }
 
 private:
-    static constexpr std::size_t TailleBloc = 1 << 20;
+    struct TChaine {
+        std::size_t Debut = 0;
+        std::size_t Longueur = 0;
+        std::uint64_t Ligne = 0;
+    };
+    struct TCase {
+        std::uint32_t Empreinte = 0; // high bits of the hash
+        std::uint32_t Rang = 0;      // 1 + index in FChaines; 0 for a free slot
+    };
 
-    std::string_view Copier(std::string_view Chaine) {
-        if (Chaine.size() > TailleBloc) {
-            FGrandes.push_back(std::make_unique<char[]>(Chaine.size()));
-            std::memcpy(FGrandes.back().get(), Chaine.data(), Chaine.size());
-            return {FGrandes.back().get(), Chaine.size()};
-        }
-        if (FBlocs.empty() || Chaine.size() > TailleBloc - FUtilise) {
-            FBlocs.push_back(std::make_unique<char[]>(TailleBloc));
-            FUtilise = 0;
-        }
-        char* const Place = FBlocs.back().get() + FUtilise;
-        if (!Chaine.empty())
-            std::memcpy(Place, Chaine.data(), Chaine.size());
-        FUtilise += Chaine.size();
-        return {Place, Chaine.size()};
+    static std::uint64_t Hacher(std::string_view Chaine) {
+        std::uint64_t h = 0xcbf29ce484222325u; // FNV-1a, then a final mix for the low bits
+        for (const char c : Chaine)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        h ^= h >> 32;
+        h *= 0xd6e8feb86659fd93u;
+        return h ^ (h >> 32);
     }
 
-    std::vector<std::unique_ptr<char[]>> FBlocs;   // small chains, packed
-    std::vector<std::unique_ptr<char[]>> FGrandes; // one allocation each
-    std::size_t FUtilise = 0;                      // bytes used in the last block
-    std::unordered_map<std::string_view, std::uint64_t> FLignes;
+    std::string_view Texte(const TChaine& Chaine) const {
+        return std::string_view(FOctets).substr(Chaine.Debut, Chaine.Longueur);
+    }
+
+    void Agrandir() {
+        std::vector<TCase> Anciennes(FCases.empty() ? 1024 : 2 * FCases.size());
+        Anciennes.swap(FCases);
+        const std::size_t Masque = FCases.size() - 1;
+        for (const TCase& Case : Anciennes) {
+            if (Case.Rang == 0)
+                continue;
+            std::size_t i = Hacher(Texte(FChaines[Case.Rang - 1])) & Masque;
+            while (FCases[i].Rang != 0)
+                i = (i + 1) & Masque;
+            FCases[i] = Case;
+        }
+    }
+
+    std::string FOctets;           // every distinct chain, one after the other
+    std::vector<TChaine> FChaines; // in order of first appearance
+    std::vector<TCase> FCases;     // size a power of two, at most half full
 };
 
 class TVerificateur {
 public:
     void Ligne(const TLigneDico& Ligne) {
         const std::string_view Texte = Ligne.Texte;
+        // A mark alone on the first line is reported once, not also as a line without '='.
+        std::size_t Marque = 0;
         if (Ligne.Numero == 1)
-            VerifierMarque(Texte);
+            Marque = VerifierMarque(Texte);
         if (Ligne.CrIsole)
             Attention(Ligne.Numero, "fin de ligne CR seule : le CR est ignoré et ne termine pas la "
                                     "ligne, qui se poursuit avec la suivante");
@@ -91,7 +124,7 @@ public:
 
         const std::size_t Egal = Texte.find('=');
         if (Egal == std::string_view::npos) {
-            if (Texte.find_first_not_of(" \t") != std::string_view::npos)
+            if (Texte.find_first_not_of(" \t", Marque) != std::string_view::npos)
                 Attention(Ligne.Numero, "ligne sans '=' : elle ne donne aucune entrée");
             return;
         }
@@ -156,23 +189,26 @@ private:
                   "un octet 26 (Ctrl-Z) termine le texte : la suite du fichier est ignorée");
     }
 
-    void VerifierMarque(std::string_view Texte) {
+    // Reports a byte-order mark at the start of `Texte`; returns its length (0 if none).
+    std::size_t VerifierMarque(std::string_view Texte) {
         static constexpr std::string_view Marques[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
         for (const std::string_view Marque : Marques) {
             if (Texte.starts_with(Marque)) {
                 Attention(1, "marque d'ordre des octets (BOM) « " + Echapper(Marque) +
                                  " » en tête du fichier : ses octets font partie de la première "
                                  "ligne");
-                return;
+                return Marque.size();
             }
         }
+        return 0;
     }
 
     void VerifierChaine(std::uint64_t Numero, std::string_view Chaine) {
         const std::size_t Intrus = Chaine.find_first_not_of("0123456789");
         if (Intrus != std::string_view::npos)
             Erreur(Numero, "la chaîne « " + Citer(Chaine) + " » contient « " +
-                               Echapper(Chaine.substr(Intrus, 1)) +
+                               (Chaine[Intrus] == ' ' ? std::string("\\x20")
+                                                      : Echapper(Chaine.substr(Intrus, 1))) +
                                " », qui n'est pas un chiffre : tout tracé non vide échouera");
         if (Chaine.empty())
             Attention(Numero, "chaîne vide : seul un tracé sans mouvement (un simple clic) peut "
