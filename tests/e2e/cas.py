@@ -372,6 +372,33 @@ def cas_installe(c):
     verifier(app.attendre_fin() == 0, "programme installé : statut de fin")
 
 
+def cas_capture(c):
+    """Not a test: writes "Quilby" with the pads and saves the window, cut to its outline, as a
+    PNG with transparency (for the software-centre metadata and the documentation)."""
+    verifier(c.args.sortie, "--sortie manquant")
+    app = c.lancer_fenetre()
+    for i, lettre in enumerate("Quilby"):
+        app.dessiner(PAD_MAJ if i == 0 else PAD_MIN, c.geste(lettre.lower()))
+    comparer_texte(app.texte(), "Quilby", "capture")
+    # Leave the text unselected and the pointer off the window.
+    c.ecran.xdotool("mousemove", 0, 0)
+    time.sleep(0.3)
+    brute = c.ecran.temp / "fenetre.png"
+    c.ecran.sortie(["import", "-display", c.ecran.display, "-window", app.fenetre, brute])
+    # The outline as a bitmap: white (0 in PBM) where the window is, black where it is cut.
+    masque = c.ecran.temp / "masque.pbm"
+    lignes = []
+    for y in range(c.hauteur):
+        bits = ["1"] * c.largeur
+        for r in c.runs:
+            if r[0] == y:
+                bits[r[1]:r[2]] = ["0"] * (r[2] - r[1])
+        lignes.append(" ".join(bits))
+    masque.write_text(f"P1\n{c.largeur} {c.hauteur}\n" + "\n".join(lignes) + "\n")
+    c.ecran.sortie(["convert", brute, masque, "-alpha", "off",
+                    "-compose", "CopyOpacity", "-composite", "-strip", c.args.sortie])
+
+
 CAS = {
     "fenetre": cas_fenetre,
     "alphabet": cas_alphabet,
@@ -383,6 +410,7 @@ CAS = {
     "sans_dico": cas_sans_dico,
     "dico_errone": cas_dico_errone,
     "installe": cas_installe,
+    "capture": cas_capture,
 }
 
 
@@ -395,6 +423,7 @@ def main():
     p.add_argument("--donnees", required=True, help="folder holding the default data files")
     p.add_argument("--artefacts", required=True, help="where failure screenshots go")
     p.add_argument("--construction", help="build folder, for the installed case")
+    p.add_argument("--sortie", help="PNG file written by the capture case")
     args = p.parse_args()
 
     nom = f"{args.cas}-{args.gestionnaire}"
