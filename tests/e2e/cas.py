@@ -283,7 +283,7 @@ def un_seul_message(c, app, message):
 
     attendre(fini, 10, "quilby se termine après le message")
     verifier(vus == {fenetre}, f"{len(vus)} dialogues au lieu d'un")
-    verifier(app.proc.returncode >= 0, f"quilby tué par le signal {-app.proc.returncode}")
+    verifier(app.proc.returncode == 1, f"statut {app.proc.returncode} après un démarrage manqué")
 
 
 def cas_sans_fond(c):
