@@ -64,18 +64,39 @@ std::string Apercu(std::string_view Chaine) {
     return s;
 }
 
-class Recherche : public ::testing::TestWithParam<TVoieCalcul> {
-protected:
-    void SetUp() override {
-        if (!VoieDisponible(GetParam()))
-            GTEST_SKIP() << NomVoie(GetParam()) << " indisponible sur ce processeur";
-    }
+// Every path this CPU can run, the portable one first.
+std::vector<TVoieCalcul> VoiesDisponibles() {
+    std::vector<TVoieCalcul> Voies;
+    for (const TVoieCalcul v :
+         {TVoieCalcul::Scalaire, TVoieCalcul::Sse2, TVoieCalcul::Avx2, TVoieCalcul::Avx512})
+        if (VoieDisponible(v))
+            Voies.push_back(v);
+    return Voies;
+}
 
-    void Comparer(std::string_view Chaine, const TListeDico& Liste, const char* Contexte) {
-        EXPECT_EQ(Rapide(Chaine, Liste, GetParam()), Reference(Chaine, Liste))
-            << Contexte << ", trace '" << Apercu(Chaine) << "', " << Liste.Nombre() << " entrees";
-    }
-};
+// The reference once, then every path against it, and the default search
+// against the path it stands for.
+void Comparer(std::string_view Chaine, const TListeDico& Liste, const char* Contexte) {
+    const TIssue Attendue = Reference(Chaine, Liste);
+    for (const TVoieCalcul v : VoiesDisponibles())
+        EXPECT_EQ(Rapide(Chaine, Liste, v), Attendue)
+            << NomVoie(v) << ", " << Contexte << ", trace '" << Apercu(Chaine) << "', "
+            << Liste.Nombre() << " entrees";
+    EXPECT_EQ(Issue([&] { return Liste.Index().Chercher(Chaine); }),
+              Rapide(Chaine, Liste, VoieAutomatique()));
+}
+
+// The same answer from every path, checked against a known one.
+void Attendre(std::string_view Chaine, const TListeDico& Liste, const TIssue& Attendue,
+              const char* Contexte) {
+    EXPECT_EQ(Reference(Chaine, Liste), Attendue) << Contexte;
+    for (const TVoieCalcul v : VoiesDisponibles())
+        EXPECT_EQ(Rapide(Chaine, Liste, v), Attendue) << NomVoie(v) << ", " << Contexte;
+}
+
+TIssue Choisie(std::size_t Entree) {
+    return {Entree, std::nullopt};
+}
 
 // Random material. Chains drawn like the pads make them, or any digits, or
 // with a stray byte somewhere.
@@ -159,7 +180,7 @@ std::vector<std::string> TracesAuHasard(Hasard& h) {
     return Traces;
 }
 
-TEST_P(Recherche, AgreesWithTheReferenceOnRandomDictionaries) {
+TEST(Recherche, AgreesWithTheReferenceOnRandomDictionaries) {
     const TProfil Profils[] = {
         {"codes 1 a 8", 300, 30, 0, 3, 0, 20},      {"chiffres 0 a 9", 200, 20, 60, 5, 0, 10},
         {"vides et intrus", 60, 15, 30, 20, 4, 10}, {"chaines longues", 80, 200, 20, 2, 0, 5},
@@ -174,7 +195,7 @@ TEST_P(Recherche, AgreesWithTheReferenceOnRandomDictionaries) {
         }
 }
 
-TEST_P(Recherche, AgreesAroundTheByteCeiling) {
+TEST(Recherche, AgreesAroundTheByteCeiling) {
     // Entries of 2, 3 and 4 lie 3 or 4 steps from 7: a stroke of k sevens lands
     // between 3k and 4k, so these strokes straddle 255.
     Hasard h(7);
@@ -199,11 +220,10 @@ TEST_P(Recherche, AgreesAroundTheByteCeiling) {
     // Only far entries (360, 270, 270, 360): nothing under the ceiling, and
     // the best, the earlier of a tie, is still found.
     const TListeDico Loin = Dico({{"a", "3"}, {"b", "4"}, {"c", "2"}, {"d", "33"}});
-    Comparer(std::string(90, '7'), Loin, "tout au plafond");
-    EXPECT_EQ(Rapide(std::string(90, '7'), Loin, GetParam()).Entree, 1u);
+    Attendre(std::string(90, '7'), Loin, Choisie(1), "tout au plafond");
 }
 
-TEST_P(Recherche, AgreesWhenZeroMeetsNine) {
+TEST(Recherche, AgreesWhenZeroMeetsNine) {
     // 0 against 9 costs -1: distances go negative and blocks may hold both.
     Hasard h(99);
     for (int Tirage = 0; Tirage < 20; ++Tirage) {
@@ -219,11 +239,10 @@ TEST_P(Recherche, AgreesWhenZeroMeetsNine) {
         for (const char* t : {"0", "9", "09", "9090", "3", "0000000000", "38", "909"})
             Comparer(t, Liste, "zero et neuf");
     }
-    EXPECT_EQ(Rapide("0909", Dico({{"a", "3"}, {"b", "9090"}, {"c", "9090"}}), GetParam()).Entree,
-              1u);
+    Attendre("0909", Dico({{"a", "3"}, {"b", "9090"}, {"c", "9090"}}), Choisie(1), "-4");
 }
 
-TEST_P(Recherche, KeepsTheUnreachableLimitAndItsBorderPaths) {
+TEST(Recherche, KeepsTheUnreachableLimitAndItsBorderPaths) {
     // 4 x 25001 is past the limit: nothing is chosen.
     Comparer("3", Dico({{"a", std::string(25001, '7')}}), "limite");
     // Against a stroke of zeros, the path from the corner costs 3 x 34000 - 2,
@@ -231,11 +250,8 @@ TEST_P(Recherche, KeepsTheUnreachableLimitAndItsBorderPaths) {
     // the recurrence, border included, decides. Long entry, then long stroke.
     const std::string Long = std::string(34000, '5') + "99";
     const TListeDico DicoLong = Dico({{"a", Long}});
-    Comparer("00", DicoLong, "bord, entree longue");
-    EXPECT_EQ(Rapide("00", DicoLong, GetParam()).Entree, 0u);
-    const TListeDico DicoCourt = Dico({{"a", "11"}, {"b", "00"}});
-    Comparer(Long, DicoCourt, "bord, trace longue");
-    EXPECT_EQ(Rapide(Long, DicoCourt, GetParam()).Entree, 1u);
+    Attendre("00", Dico({{"a", Long}}), Choisie(0), "bord, entree longue");
+    Attendre(Long, Dico({{"a", "11"}, {"b", "00"}}), Choisie(1), "bord, trace longue");
 }
 
 struct CasEchec {
@@ -245,12 +261,11 @@ struct CasEchec {
     TIssue Attendu;
 };
 
-TEST_P(Recherche, FailsLikeMeasuringEveryEntryInOrder) {
+TEST(Recherche, FailsLikeMeasuringEveryEntryInOrder) {
     const auto Erreur = [](std::string c) { return TIssue{std::nullopt, std::move(c)}; };
-    const auto Entree = [](std::size_t i) { return TIssue{i, std::nullopt}; };
     const CasEchec Cas[] = {
         {"intrus apres une entree exacte", {{"a", "3"}, {"b", "3x"}}, "3", Erreur("x")},
-        {"la trace vide ne convertit rien", {{"a", "3x"}, {"v", ""}}, "", Entree(1)},
+        {"la trace vide ne convertit rien", {{"a", "3x"}, {"v", ""}}, "", Choisie(1)},
         {"la premiere entree malformee", {{"v", ""}, {"b", "5 "}, {"c", "y3"}}, "3", Erreur(" ")},
         {"trace malformee au debut", {{"v", ""}, {"e", "35"}}, "a3", Erreur("a")},
         {"trace malformee plus loin", {{"v", ""}, {"e", "35"}, {"f", "z"}}, "3a", Erreur("a")},
@@ -263,16 +278,9 @@ TEST_P(Recherche, FailsLikeMeasuringEveryEntryInOrder) {
         TListeDico Liste;
         for (const auto& [v, d] : c.Entrees)
             Liste.Ajouter(v, d);
-        EXPECT_EQ(Reference(c.Trace, Liste), c.Attendu) << c.Nom;
-        EXPECT_EQ(Rapide(c.Trace, Liste, GetParam()), c.Attendu) << c.Nom;
+        Attendre(c.Trace, Liste, c.Attendu, c.Nom);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Voies, Recherche,
-                         ::testing::Values(TVoieCalcul::Automatique, TVoieCalcul::Scalaire,
-                                           TVoieCalcul::Sse2, TVoieCalcul::Avx2,
-                                           TVoieCalcul::Avx512),
-                         [](const auto& Info) { return std::string(NomVoie(Info.param)); });
 
 TEST(VoieCalcul, AnUnavailablePathIsRefused) {
     const TListeDico Liste = Dico({{"a", "3"}});
