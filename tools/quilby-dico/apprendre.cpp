@@ -1,12 +1,120 @@
+// apprendre: trains a dictionary on sample strokes and prints it.
 #include "commandes.h"
+#include "commun.h"
 
-#include <cstdio>
+#include "Apprentissage.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace quilby::outils {
 
-int CommandeApprendre(TArguments) {
-    std::fputs("quilby-dico: apprendre : pas encore disponible\n", stderr);
-    return 2;
+namespace {
+
+using namespace apprentissage;
+
+bool LireTout(const std::string& Chemin, std::string& Texte, std::string& Raison) {
+    std::ifstream Flux;
+    if (Chemin == "-")
+        Texte.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    else {
+        Flux.open(Chemin, std::ios::binary);
+        if (!Flux) {
+            Raison = std::strerror(errno);
+            return false;
+        }
+        Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
+        if (Flux.bad()) {
+            Raison = "erreur de lecture";
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename T> bool LireNombre(std::string_view Texte, T& Valeur) {
+    const char* Fin = Texte.data() + Texte.size();
+    const auto [Ptr, Code] = std::from_chars(Texte.data(), Fin, Valeur);
+    return Code == std::errc() && Ptr == Fin;
+}
+
+std::string NomLisible(const std::string& Valeur) {
+    if (Valeur == " ")
+        return "espace";
+    return "« " + Citer(Valeur) + " »";
+}
+
+void ImprimerBilan(const TDicoAppris& Dico) {
+    std::string Texte = "apprendre : " + std::to_string(Dico.Entrees.size()) + " entrées\n";
+    for (const TBilanValeur& b : Dico.Bilan) {
+        char Conflits[32];
+        std::snprintf(Conflits, sizeof Conflits, "%.2f", 100.0 * b.Conflits);
+        Texte += "  " + NomLisible(b.Valeur) + " : " + std::to_string(b.Entrees) + " entrées, " +
+                 std::to_string(b.Echantillons) + " échantillons, " + std::to_string(b.Chaines) +
+                 " chaînes vues, " + Conflits + " % de redessins cédés à une autre valeur\n";
+    }
+    std::fputs(Texte.c_str(), stderr);
+}
+
+} // namespace
+
+int CommandeApprendre(TArguments Arguments) {
+    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+    TOptionsApprentissage Options;
+    bool Rapport = false;
+    for (const std::string_view Option : Analyse.Options) {
+        const std::size_t Egal = Option.find('=');
+        const std::string_view Nom = Option.substr(0, Egal);
+        const std::string_view Valeur =
+            Egal == std::string_view::npos ? std::string_view() : Option.substr(Egal + 1);
+        if (Option == "--rapport")
+            Rapport = true;
+        else if (Nom == "--graine" && LireNombre(Valeur, Options.Graine))
+            continue;
+        else if (Nom == "--variantes" && LireNombre(Valeur, Options.Variantes))
+            continue;
+        else
+            return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
+                               " »");
+    }
+    if (Analyse.Operandes.empty())
+        return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
+
+    std::vector<TGeste> Gestes;
+    bool Fautes = false;
+    for (const std::string_view Operande : Analyse.Operandes) {
+        const std::string Chemin(Operande);
+        std::string Texte, Raison;
+        if (!LireTout(Chemin, Texte, Raison)) {
+            Signaler("apprendre : impossible de lire « " + Citer(Chemin) + " » : " + Raison);
+            return 2;
+        }
+        std::vector<TErreurGestes> Erreurs;
+        std::vector<TGeste> Lus = LireGestes(Texte, Erreurs);
+        for (const TErreurGestes& e : Erreurs)
+            Signaler(Citer(Chemin) + ":" + std::to_string(e.Ligne) + ": " + e.Message);
+        Fautes = Fautes || !Erreurs.empty();
+        for (TGeste& g : Lus)
+            Gestes.push_back(std::move(g));
+    }
+    if (Fautes)
+        return 1;
+    if (Gestes.empty()) {
+        Signaler("apprendre : aucun geste dans les fichiers donnés");
+        return 1;
+    }
+
+    const TDicoAppris Dico = Apprendre(Gestes, Options);
+    if (Rapport)
+        ImprimerBilan(Dico);
+    Ecrire(TexteDico(Dico.Entrees));
+    return TerminerSortie(0);
 }
 
 } // namespace quilby::outils

@@ -1,0 +1,108 @@
+#include "Mesure.h"
+
+#include "RechercheTrace.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quilby::precision {
+
+TListeDico VersListe(std::span<const apprentissage::TEntreeApprise> Entrees) {
+    TListeDico Liste;
+    for (const auto& e : Entrees)
+        Liste.Ajouter(e.Valeur, e.Directions);
+    return Liste;
+}
+
+std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::string& Chaine) {
+    const std::optional<std::size_t> Indice = Dico.Index().Chercher(Chaine);
+    if (!Indice)
+        return std::nullopt;
+    return std::string(Dico.Valeur(*Indice));
+}
+
+std::string NomValeur(const std::string& Valeur) {
+    if (Valeur == " ")
+        return "espace";
+    std::int32_t Code = 0;
+    try {
+        Code = Valeur.size() < 2 ? -1 : ConvertirEntier(Valeur);
+    } catch (const EConvertError&) {
+        return Valeur; // a name, as in the data set
+    }
+    switch (Code) {
+    case -1:
+        return Valeur;
+    case 8:
+        return "effacer";
+    case 13:
+        return "entrée";
+    case 99:
+        return "quitter";
+    default:
+        return "touche " + Valeur;
+    }
+}
+
+void TBilanReconnaissance::Noter(const std::string& Attendue,
+                                 const std::optional<std::string>& Obtenue,
+                                 const std::string& Chaine) {
+    ++FTotal;
+    auto& [Justes, Total] = FParValeur[Attendue];
+    ++Total;
+    if (Obtenue && *Obtenue == Attendue) {
+        ++FJustes;
+        ++Justes;
+    } else {
+        const std::pair<std::string, std::string> Paire{Attendue,
+                                                        Obtenue ? *Obtenue : std::string("\x01")};
+        ++FConfusions[Paire];
+        if (!Chaine.empty())
+            ++FExemples[Paire][Chaine];
+    }
+}
+
+void TBilanReconnaissance::Imprimer(std::FILE* Sortie, std::size_t Nombre) const {
+    std::vector<std::pair<double, std::string>> Taux;
+    for (const auto& [Valeur, Compte] : FParValeur)
+        Taux.emplace_back(static_cast<double>(Compte.first) / Compte.second, Valeur);
+    std::stable_sort(Taux.begin(), Taux.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::fprintf(Sortie, "par valeur (les moins bien reconnues d'abord) :\n");
+    std::size_t Colonne = 0;
+    for (const auto& [t, Valeur] : Taux) {
+        std::fprintf(Sortie, "  %-9s %6.2f %%", NomValeur(Valeur).c_str(), 100.0 * t);
+        if (++Colonne % 4 == 0)
+            std::fprintf(Sortie, "\n");
+    }
+    if (Colonne % 4 != 0)
+        std::fprintf(Sortie, "\n");
+
+    std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> Liste;
+    for (const auto& [Paire, n] : FConfusions)
+        Liste.emplace_back(n, Paire);
+    std::stable_sort(Liste.begin(), Liste.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::fprintf(Sortie, "confusions les plus fréquentes (attendu -> reconnu) :\n");
+    for (std::size_t i = 0; i < std::min(Nombre, Liste.size()); ++i) {
+        const auto& [n, Paire] = Liste[i];
+        const std::string Obtenu = Paire.second == "\x01" ? "(rien)" : NomValeur(Paire.second);
+        const std::size_t Total = FParValeur.at(Paire.first).second;
+        std::fprintf(Sortie, "  %-9s -> %-9s %6zu  (%.2f %% des %s)",
+                     NomValeur(Paire.first).c_str(), Obtenu.c_str(), n, 100.0 * n / Total,
+                     NomValeur(Paire.first).c_str());
+        if (const auto It = FExemples.find(Paire); It != FExemples.end()) {
+            std::vector<std::pair<std::size_t, std::string>> Chaines;
+            for (const auto& [c, m] : It->second)
+                Chaines.emplace_back(m, c);
+            std::stable_sort(Chaines.begin(), Chaines.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::fprintf(Sortie, "  chaînes :");
+            for (std::size_t j = 0; j < std::min<std::size_t>(4, Chaines.size()); ++j)
+                std::fprintf(Sortie, " %s(%zu)", Chaines[j].second.c_str(), Chaines[j].first);
+        }
+        std::fprintf(Sortie, "\n");
+    }
+}
+
+} // namespace quilby::precision

@@ -1,0 +1,45 @@
+// Counting what a dictionary recognises, and printing it.
+#pragma once
+
+#include "Apprentissage.h"
+#include "UGestionDico.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quilby::precision {
+
+/// A dictionary list holding `Entrees` in order.
+TListeDico VersListe(std::span<const apprentissage::TEntreeApprise> Entrees);
+
+/// The value of the entry the recogniser picks for `Chaine`, nothing when none
+/// lies below the acceptance limit.
+std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::string& Chaine);
+
+/// A readable name for a value: "espace", "effacer (08)", or the value.
+std::string NomValeur(const std::string& Valeur);
+
+/// Tallies of expected against recognised values.
+class TBilanReconnaissance {
+public:
+    /// `Chaine`, when given, is kept to show which chains cause each confusion.
+    void Noter(const std::string& Attendue, const std::optional<std::string>& Obtenue,
+               const std::string& Chaine = {});
+    std::size_t Total() const { return FTotal; }
+    std::size_t Justes() const { return FJustes; }
+    double Taux() const { return FTotal ? static_cast<double>(FJustes) / FTotal : 0.0; }
+    /// Prints the rate per value (worst first) and the `Nombre` commonest confusions.
+    void Imprimer(std::FILE* Sortie, std::size_t Nombre) const;
+
+private:
+    std::size_t FTotal = 0;
+    std::size_t FJustes = 0;
+    std::map<std::string, std::pair<std::size_t, std::size_t>> FParValeur; // justes, total
+    std::map<std::pair<std::string, std::string>, std::size_t> FConfusions;
+    std::map<std::pair<std::string, std::string>, std::map<std::string, std::size_t>> FExemples;
+};
+
+} // namespace quilby::precision

@@ -1,0 +1,114 @@
+#include "ModeleMesure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quilby::precision {
+
+namespace {
+
+struct TPoint {
+    double X = 0.0;
+    double Y = 0.0;
+};
+
+double Longueur(TPoint a, TPoint b) {
+    return std::hypot(b.X - a.X, b.Y - a.Y);
+}
+
+// The point at distance `s` along the polyline (clamped to its ends).
+TPoint PointA(const std::vector<TPoint>& Chemin, const std::vector<double>& Cumul, double s) {
+    if (s <= 0.0)
+        return Chemin.front();
+    if (s >= Cumul.back())
+        return Chemin.back();
+    const auto It = std::upper_bound(Cumul.begin(), Cumul.end(), s);
+    const std::size_t i = static_cast<std::size_t>(It - Cumul.begin());
+    const double t = (s - Cumul[i - 1]) / (Cumul[i] - Cumul[i - 1]);
+    return {Chemin[i - 1].X + t * (Chemin[i].X - Chemin[i - 1].X),
+            Chemin[i - 1].Y + t * (Chemin[i].Y - Chemin[i - 1].Y)};
+}
+
+} // namespace
+
+std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
+                                        apprentissage::TAlea& Alea) {
+    std::vector<TPoint> Chemin;
+    for (const TPointPixel& P : Modele)
+        Chemin.push_back({static_cast<double>(P.X), static_cast<double>(P.Y)});
+
+    // Affine change about the first point: the hand starts where it starts.
+    const double Echelle = Alea.Entre(0.7, 1.3);
+    const double Largeur = Alea.Entre(0.8, 1.2);
+    const double Angle = Alea.Entre(-15.0, 15.0) * std::numbers::pi / 180.0;
+    const double Pente = Alea.Entre(-0.25, 0.25);
+    const TPoint Origine = Chemin.front();
+    for (TPoint& P : Chemin) {
+        double x = (P.X - Origine.X) * Echelle * Largeur;
+        double y = (P.Y - Origine.Y) * Echelle;
+        x -= Pente * y; // a forward slant leans the tops to the right
+        P = {x * std::cos(Angle) - y * std::sin(Angle), x * std::sin(Angle) + y * std::cos(Angle)};
+    }
+    Chemin.erase(std::unique(Chemin.begin(), Chemin.end(),
+                             [](TPoint a, TPoint b) { return a.X == b.X && a.Y == b.Y; }),
+                 Chemin.end());
+    if (Chemin.size() < 2)
+        return {Modele.front()};
+
+    // Hooks: the pen lands a little off and slides to the start, or flicks at
+    // the end.
+    auto Crochet = [&](TPoint Depuis) {
+        const double Direction = Alea.Entre(0.0, 2.0 * std::numbers::pi);
+        const double Taille = Alea.Entre(3.0, 10.0);
+        return TPoint{Depuis.X + Taille * std::cos(Direction),
+                      Depuis.Y + Taille * std::sin(Direction)};
+    };
+    if (Alea.Avec(0.2))
+        Chemin.insert(Chemin.begin(), Crochet(Chemin.front()));
+    if (Alea.Avec(0.2))
+        Chemin.push_back(Crochet(Chemin.back()));
+
+    std::vector<double> Cumul{0.0};
+    for (std::size_t i = 1; i < Chemin.size(); ++i)
+        Cumul.push_back(Cumul.back() + Longueur(Chemin[i - 1], Chemin[i]));
+    const double Total = Cumul.back();
+
+    // Slow wander: random offsets every 25 to 50 pixels of path, joined
+    // smoothly (cosine easing), at most 3 pixels on each axis.
+    std::vector<double> Noeuds{0.0};
+    while (Noeuds.back() < Total)
+        Noeuds.push_back(Noeuds.back() + Alea.Entre(25.0, 50.0));
+    std::vector<TPoint> Ecarts;
+    for (std::size_t i = 0; i < Noeuds.size(); ++i)
+        Ecarts.push_back({Alea.Entre(-3.0, 3.0), Alea.Entre(-3.0, 3.0)});
+    auto Ecart = [&](double s) {
+        const auto It = std::upper_bound(Noeuds.begin(), Noeuds.end(), s);
+        const std::size_t i = std::min<std::size_t>(It - Noeuds.begin(), Noeuds.size() - 1);
+        if (i == 0)
+            return Ecarts.front();
+        const double t = std::clamp((s - Noeuds[i - 1]) / (Noeuds[i] - Noeuds[i - 1]), 0.0, 1.0);
+        const double u = (1.0 - std::cos(t * std::numbers::pi)) / 2.0;
+        return TPoint{Ecarts[i - 1].X + u * (Ecarts[i].X - Ecarts[i - 1].X),
+                      Ecarts[i - 1].Y + u * (Ecarts[i].Y - Ecarts[i - 1].Y)};
+    };
+
+    // Where on the pad: the press lands anywhere near the template's start.
+    const TPoint Pose{Modele.front().X + Alea.Entre(-4.0, 4.0),
+                      Modele.front().Y + Alea.Entre(-4.0, 4.0)};
+    std::vector<TPointPixel> Points;
+    auto Rapporter = [&](double s) {
+        const TPoint P = PointA(Chemin, Cumul, s);
+        const TPoint E = Ecart(s);
+        const TPointPixel Q{static_cast<std::int32_t>(std::floor(Pose.X + P.X + E.X + 0.5)),
+                            static_cast<std::int32_t>(std::floor(Pose.Y + P.Y + E.Y + 0.5))};
+        if (Points.empty() || !(Points.back() == Q))
+            Points.push_back(Q);
+    };
+    for (double s = 0.0; s < Total; s += static_cast<double>(1 + Alea.Indice(7)))
+        Rapporter(s);
+    Rapporter(Total);
+    return Points;
+}
+
+} // namespace quilby::precision

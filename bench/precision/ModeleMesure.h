@@ -1,0 +1,23 @@
+// The measurement's own model of how people redraw a stroke. It is written
+// apart from the trainer's model on purpose, with other shapes of noise, so
+// that the accuracy figure is not the trainer marking its own homework.
+#pragma once
+
+#include "Alea.h"
+#include "UGestionOCR.h"
+
+#include <span>
+#include <vector>
+
+namespace quilby::precision {
+
+/// A redrawing of `Modele` (pad pixels, the first point the press): scale 0.7
+/// to 1.3, width changed by up to 20% against height, rotation up to 15
+/// degrees either way, slant up to 0.25, a slow random wander of up to 3
+/// pixels along the path, a hook of 3 to 10 pixels at the start or the end one
+/// time in five each, and the pointer reporting a position every 1 to 7
+/// pixels. Returns at least one point.
+std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
+                                        apprentissage::TAlea& Alea);
+
+} // namespace quilby::precision

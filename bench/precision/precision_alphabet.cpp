@@ -1,0 +1,143 @@
+// Accuracy of the default alphabet: every template of the gesture file is
+// redrawn many times by the measurement's own model of redrawing and
+// recognised against the dictionary trained from the file (or a given one).
+//
+//   precision_alphabet [--gestes FICHIER] [--dico FICHIER] [--redessins N] [--graine N]
+#include "Apprentissage.h"
+#include "Mesure.h"
+#include "ModeleMesure.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace quilby;
+using namespace quilby::apprentissage;
+
+namespace {
+
+class TRapportSortie : public IRapportDico {
+public:
+    void AfficherMessage(std::string_view Texte, std::string_view) override {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(Texte.size()), Texte.data());
+    }
+};
+
+bool LireFichier(const std::string& Chemin, std::string& Texte) {
+    std::ifstream Flux(Chemin, std::ios::binary);
+    if (!Flux)
+        return false;
+    Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string CheminGestes = QUILBY_GESTES;
+    std::string CheminDico;
+    bool Plafond = false;
+    unsigned long Redessins = 1000;
+    unsigned long long Graine = 7;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string Option = argv[i];
+        if (Option == "--plafond") {
+            Plafond = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "option incomplète : %s\n", argv[i]);
+            return 2;
+        }
+        if (Option == "--gestes")
+            CheminGestes = argv[i + 1];
+        else if (Option == "--dico")
+            CheminDico = argv[i + 1];
+        else if (Option == "--redessins")
+            Redessins = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (Option == "--graine")
+            Graine = std::strtoull(argv[i + 1], nullptr, 10);
+        else {
+            std::fprintf(stderr, "option inconnue : %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    std::string Texte;
+    if (!LireFichier(CheminGestes, Texte)) {
+        std::fprintf(stderr, "impossible de lire %s\n", CheminGestes.c_str());
+        return 2;
+    }
+    std::vector<TErreurGestes> Erreurs;
+    const std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
+    for (const auto& e : Erreurs)
+        std::fprintf(stderr, "%s:%zu: %s\n", CheminGestes.c_str(), e.Ligne, e.Message.c_str());
+    if (!Erreurs.empty())
+        return 1;
+
+    TListeDico Dico;
+    const auto Debut = std::chrono::steady_clock::now();
+    if (Plafond) {
+        // The best any training could do here: a dictionary counted on the
+        // measurement's own model (other seed), each chain to its commonest value.
+        std::map<std::string, std::map<std::string, std::size_t>> Comptes;
+        TAlea AleaPlafond(Graine + 1000);
+        for (const TGeste& Geste : Gestes)
+            for (unsigned long r = 0; r < 4 * Redessins; ++r)
+                ++Comptes[CoderPoints(precision::RedessinMesure(Geste.Points, AleaPlafond))]
+                         [Geste.Valeur];
+        std::vector<TEntreeApprise> Entrees;
+        for (const auto& [Chaine, ParValeur] : Comptes) {
+            auto Meilleure = ParValeur.begin();
+            for (auto It = ParValeur.begin(); It != ParValeur.end(); ++It)
+                if (It->second > Meilleure->second)
+                    Meilleure = It;
+            if (!Chaine.empty())
+                Entrees.push_back(
+                    {Meilleure->first, Chaine, static_cast<std::uint32_t>(Meilleure->second), 0.0});
+        }
+        std::stable_sort(Entrees.begin(), Entrees.end(), [](const auto& a, const auto& b) {
+            return a.Apparitions > b.Apparitions;
+        });
+        Dico = precision::VersListe(Entrees);
+        std::printf("plafond : %zu entrées comptées sur le modèle de mesure\n", Dico.Nombre());
+    } else if (CheminDico.empty()) {
+        const TDicoAppris Appris = Apprendre(Gestes, TOptionsApprentissage{});
+        Dico = precision::VersListe(Appris.Entrees);
+        const double Secondes =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();
+        std::printf("apprentissage : %zu entrées en %.2f s\n", Dico.Nombre(), Secondes);
+        std::printf("entrées par valeur :");
+        for (const auto& b : Appris.Bilan)
+            std::printf(" %s:%zu", precision::NomValeur(b.Valeur).c_str(), b.Entrees);
+        std::printf("\n");
+    } else {
+        TRapportSortie Rapport;
+        if (!ChargerFichierDico(CheminDico, &Dico, "Quilby", Rapport))
+            return 2;
+        std::printf("dictionnaire %s : %zu entrées\n", CheminDico.c_str(), Dico.Nombre());
+    }
+
+    TAlea Alea(Graine);
+    precision::TBilanReconnaissance Bilan;
+    const auto DebutMesure = std::chrono::steady_clock::now();
+    for (const TGeste& Geste : Gestes) {
+        for (unsigned long r = 0; r < Redessins; ++r) {
+            const std::string Chaine = CoderPoints(precision::RedessinMesure(Geste.Points, Alea));
+            Bilan.Noter(Geste.Valeur, precision::ValeurReconnue(Dico, Chaine), Chaine);
+        }
+    }
+    const double Secondes =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - DebutMesure).count();
+    std::printf("redessins : %zu (%lu par modèle, graine %llu), %.1f µs par trait\n", Bilan.Total(),
+                Redessins, Graine, 1e6 * Secondes / Bilan.Total());
+    std::printf("reconnus comme voulu : %.2f %%\n", 100.0 * Bilan.Taux());
+    Bilan.Imprimer(stdout, 15);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "Gestes.h"
+
+#include <charconv>
+#include <limits>
+
+namespace quilby::apprentissage {
+
+namespace {
+
+bool EstBlanche(std::string_view Ligne) {
+    return Ligne.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// One "X,Y" pair of 32-bit integers, nothing else.
+bool LirePoint(std::string_view Mot, TPointPixel& Point) {
+    const std::size_t Virgule = Mot.find(',');
+    if (Virgule == std::string_view::npos)
+        return false;
+    auto Entier = [](std::string_view Texte, std::int32_t& Valeur) {
+        if (Texte.empty())
+            return false;
+        const char* Fin = Texte.data() + Texte.size();
+        const auto [Ptr, Code] = std::from_chars(Texte.data(), Fin, Valeur);
+        return Code == std::errc() && Ptr == Fin;
+    };
+    return Entier(Mot.substr(0, Virgule), Point.X) && Entier(Mot.substr(Virgule + 1), Point.Y);
+}
+
+} // namespace
+
+std::string ProblemeValeur(std::string_view Valeur) {
+    for (const char C : Valeur) {
+        if (C == '=')
+            return "la valeur contient '=', qu'une ligne du dictionnaire ne peut pas garder";
+        if (C == '\r' || C == '\n' || C == '\x1a')
+            return "la valeur contient un caractère de contrôle qui couperait la ligne";
+    }
+    if (Valeur.size() >= 2) {
+        try {
+            ConvertirEntier(Valeur);
+        } catch (const EConvertError&) {
+            return "une valeur de deux caractères ou plus doit être un nombre entier (code de "
+                   "touche, 99 pour quitter)";
+        }
+    }
+    return {};
+}
+
+std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes>& Erreurs) {
+    std::vector<TGeste> Gestes;
+    std::size_t Numero = 0;
+    while (!Texte.empty()) {
+        ++Numero;
+        std::size_t Fin = Texte.find('\n');
+        std::string_view Ligne = Texte.substr(0, Fin);
+        Texte.remove_prefix(Fin == std::string_view::npos ? Texte.size() : Fin + 1);
+        if (!Ligne.empty() && Ligne.back() == '\r')
+            Ligne.remove_suffix(1);
+        if (EstBlanche(Ligne) || Ligne.front() == '#')
+            continue;
+
+        auto Erreur = [&](std::string Message) { Erreurs.push_back({Numero, std::move(Message)}); };
+        const std::size_t Tab = Ligne.find('\t');
+        if (Tab == std::string_view::npos) {
+            Erreur("il manque la tabulation entre la valeur et les points");
+            continue;
+        }
+        TGeste Geste;
+        Geste.Valeur = std::string(Ligne.substr(0, Tab));
+        Geste.Ligne = Numero;
+        if (std::string Probleme = ProblemeValeur(Geste.Valeur); !Probleme.empty()) {
+            Erreur(std::move(Probleme));
+            continue;
+        }
+        std::string_view Reste = Ligne.substr(Tab + 1);
+        bool Correct = true;
+        while (Correct) {
+            const std::size_t Debut = Reste.find_first_not_of(" \t");
+            if (Debut == std::string_view::npos)
+                break;
+            Reste.remove_prefix(Debut);
+            const std::size_t Longueur = std::min(Reste.find_first_of(" \t"), Reste.size());
+            const std::string_view Mot = Reste.substr(0, Longueur);
+            Reste.remove_prefix(Longueur);
+            TPointPixel Point;
+            if (!LirePoint(Mot, Point)) {
+                Erreur("point illisible « " + std::string(Mot) + " » (attendu X,Y en entiers)");
+                Correct = false;
+            } else {
+                Geste.Points.push_back(Point);
+            }
+        }
+        if (!Correct)
+            continue;
+        if (Geste.Points.empty()) {
+            Erreur("aucun point");
+            continue;
+        }
+        Gestes.push_back(std::move(Geste));
+    }
+    return Gestes;
+}
+
+std::string EcrireGeste(const TGeste& Geste) {
+    std::string Ligne = Geste.Valeur;
+    Ligne += '\t';
+    bool Premier = true;
+    for (const TPointPixel& Point : Geste.Points) {
+        if (!Premier)
+            Ligne += ' ';
+        Premier = false;
+        Ligne += std::to_string(Point.X);
+        Ligne += ',';
+        Ligne += std::to_string(Point.Y);
+    }
+    Ligne += '\n';
+    return Ligne;
+}
+
+std::string CoderPoints(std::span<const TPointPixel> Points) {
+    std::string Trace;
+    if (Points.empty())
+        return Trace;
+    TAngles Angles;
+    RemplirAngles(Angles);
+    TPointPixel Dernier = Points.front();
+    for (std::size_t i = 1; i < Points.size(); ++i) {
+        if (AjouterSegment(Dernier, Points[i], Trace, Angles))
+            Dernier = Points[i];
+    }
+    return Trace;
+}
+
+} // namespace quilby::apprentissage

@@ -1,0 +1,55 @@
+// Gesture files: sample strokes from which dictionaries are trained and the
+// gesture chart is drawn.
+//
+// One stroke a line: VALEUR, a tab, then the points "X,Y" separated by spaces,
+// in pad pixels (y grows downward); the first point is where the button was
+// pressed, each next one a pointer position reported while it was held.
+// VALEUR is written exactly as it will stand in the dictionary: " " is the
+// space, "08" the backspace key. Lines whose first byte is '#' and lines of
+// only spaces and tabs are ignored; LF or CR LF ends a line. Several lines may
+// share a value.
+#pragma once
+
+#include "UGestionOCR.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilby::apprentissage {
+
+/// One sample stroke.
+struct TGeste {
+    std::string Valeur;
+    std::vector<TPointPixel> Points; ///< at least one; the first is the press
+    std::size_t Ligne = 0;           ///< its line in the file, from 1
+};
+
+/// A line of a gesture file that gives no stroke because it is malformed.
+struct TErreurGestes {
+    std::size_t Ligne = 0; ///< from 1
+    std::string Message;   ///< in French, without the line number
+};
+
+/// Reads the strokes of a gesture file's text, in file order. Malformed lines
+/// give no stroke and one entry each in `Erreurs` (appended): a line without a
+/// tab, a point that is not two integers, no point at all, and a value that no
+/// dictionary line could hold or that recognition could not use (one holding
+/// '=', CR or byte 26, or two bytes or more that are not an integer).
+std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes>& Erreurs);
+
+/// The line of a gesture file (with its LF) that reads back as `Geste`.
+std::string EcrireGeste(const TGeste& Geste);
+
+/// The chain the pads build for this stroke: the first point is the press,
+/// each next one a move with the left button held, coded by AjouterSegment.
+std::string CoderPoints(std::span<const TPointPixel> Points);
+
+/// Whether a dictionary line can hold `Valeur` and recognition can use it: no
+/// '=', CR, LF or byte 26, and two bytes or more only for an integer. Returns
+/// an empty string when it can, else the reason in French.
+std::string ProblemeValeur(std::string_view Valeur);
+
+} // namespace quilby::apprentissage
