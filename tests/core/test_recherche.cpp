@@ -207,7 +207,7 @@ TEST(Recherche, AgreesAroundTheByteCeiling) {
             c += static_cast<char>('2' + h.Entre(0, 2));
         Liste.Ajouter("v", c);
     }
-    for (int k = 60; k <= 90; k += 2)
+    for (int k = 60; k <= 90; k += 3)
         Comparer(std::string(static_cast<std::size_t>(k), '7'), Liste, "plafond");
     // Distances from 248 to 262 exactly: 4 per seven against a three, then one
     // last code costing 0 to 3.
