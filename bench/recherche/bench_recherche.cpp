@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,19 +78,32 @@ const std::vector<std::string>& Traces() {
     return t;
 }
 
-// Times each search on its own and reports entries per millisecond.
+// This thread's processor time in milliseconds: on a busy machine it keeps the
+// figure to what one core does.
+double MillisecondesProcesseur() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Times each search on its own and reports entries per millisecond, of wall
+// time and of processor time.
 template <class F> void MesurerRecherches(benchmark::State& State, std::size_t N, F&& Chercher) {
-    double Millisecondes = 0;
+    double Murales = 0, Processeur = 0;
     std::size_t i = 0;
     for (auto _ : State) {
+        const std::string& Trace = Traces()[i++ % Traces().size()];
+        const double DebutProcesseur = MillisecondesProcesseur();
         const auto Debut = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Chercher(Traces()[i++ % Traces().size()]));
-        Millisecondes +=
+        benchmark::DoNotOptimize(Chercher(Trace));
+        Murales +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Debut)
                 .count();
+        Processeur += MillisecondesProcesseur() - DebutProcesseur;
     }
-    State.counters["entrees_par_ms"] =
-        static_cast<double>(N) * static_cast<double>(State.iterations()) / Millisecondes;
+    const double Entrees = static_cast<double>(N) * static_cast<double>(State.iterations());
+    State.counters["entrees_par_ms"] = Entrees / Murales;
+    State.counters["entrees_par_ms_cpu"] = Entrees / Processeur;
 }
 
 void BM_Reference(benchmark::State& State) {
