@@ -24,6 +24,7 @@ TPadDessin::TPadDessin(QWidget* Parent) : QWidget(Parent) {
 }
 
 void TPadDessin::TracerLigne(QPoint Point) {
+    AjusterEncre();
     {
         QPainter Peintre(&FEncre);
         Peintre.setPen(QPen(Qt::black, FLargeurPlume, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -35,6 +36,7 @@ void TPadDessin::TracerLigne(QPoint Point) {
 }
 
 void TPadDessin::Effacer() {
+    AjusterEncre();
     FEncre.fill(palette().color(QPalette::Window));
     update();
 }
@@ -75,11 +77,21 @@ void TPadDessin::mouseReleaseEvent(QMouseEvent* Evenement) {
 }
 
 void TPadDessin::paintEvent(QPaintEvent* Evenement) {
+    AjusterEncre();
     QPainter Peintre(this);
     Peintre.drawImage(Evenement->rect(), FEncre, Evenement->rect());
 }
 
 void TPadDessin::resizeEvent(QResizeEvent*) {
+    AjusterEncre();
+}
+
+// A hidden widget gets its resize event only when shown, so the layer follows
+// the pad's size wherever it is used.
+void TPadDessin::AjusterEncre() {
+    if (FEncre.size() == size()) {
+        return;
+    }
     QImage Nouvelle(size(), QImage::Format_ARGB32_Premultiplied);
     Nouvelle.fill(Qt::transparent);
     if (!FEncre.isNull()) {

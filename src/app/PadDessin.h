@@ -66,6 +66,7 @@ protected:
 
 private:
     void Appui(QMouseEvent* Evenement, bool Double);
+    void AjusterEncre();
 
     QImage FEncre; // transparent until wiped; what the pad shows over the window
     QPoint FPlume{0, 0};

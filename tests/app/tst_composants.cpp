@@ -1,0 +1,203 @@
+// The window's small parts on their own: key translation and injection, the
+// outline region, the picture buttons, the error report's full stop.
+#include "BoitesMessage.h"
+#include "Elements.h"
+#include "InjecteurTouches.h"
+#include "PadDessin.h"
+#include "Skin.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Outils.h"
+
+using namespace quilby;
+
+class TestComposants : public QObject {
+    Q_OBJECT
+
+private slots:
+    void traductionDesTouches_data() {
+        QTest::addColumn<int>("Code");
+        QTest::addColumn<int>("Touche"); // 0: the code presses nothing
+        QTest::addColumn<QString>("Texte");
+        QTest::addColumn<bool>("PaveNumerique");
+        QTest::newRow("8 effacement arrière") << 8 << int(Qt::Key_Backspace) << "\b" << false;
+        QTest::newRow("9 tabulation") << 9 << int(Qt::Key_Tab) << "\t" << false;
+        QTest::newRow("13 entrée") << 13 << int(Qt::Key_Return) << "\r" << false;
+        QTest::newRow("27 échappement") << 27 << int(Qt::Key_Escape) << "\x1b" << false;
+        QTest::newRow("32 espace") << 32 << int(Qt::Key_Space) << " " << false;
+        QTest::newRow("33 page précédente") << 33 << int(Qt::Key_PageUp) << "" << false;
+        QTest::newRow("36 début") << 36 << int(Qt::Key_Home) << "" << false;
+        QTest::newRow("37 flèche gauche") << 37 << int(Qt::Key_Left) << "" << false;
+        QTest::newRow("40 flèche bas") << 40 << int(Qt::Key_Down) << "" << false;
+        QTest::newRow("45 insertion") << 45 << int(Qt::Key_Insert) << "" << false;
+        QTest::newRow("46 suppression") << 46 << int(Qt::Key_Delete) << "" << false;
+        QTest::newRow("48 chiffre 0") << 48 << int(Qt::Key_0) << "0" << false;
+        QTest::newRow("57 chiffre 9") << 57 << int(Qt::Key_9) << "9" << false;
+        QTest::newRow("65 lettre a en minuscule") << 65 << int(Qt::Key_A) << "a" << false;
+        QTest::newRow("90 lettre z en minuscule") << 90 << int(Qt::Key_Z) << "z" << false;
+        QTest::newRow("96 pavé 0") << 96 << int(Qt::Key_0) << "0" << true;
+        QTest::newRow("105 pavé 9") << 105 << int(Qt::Key_9) << "9" << true;
+        QTest::newRow("106 pavé multiplier") << 106 << int(Qt::Key_Asterisk) << "*" << true;
+        QTest::newRow("111 pavé diviser") << 111 << int(Qt::Key_Slash) << "/" << true;
+        QTest::newRow("112 F1") << 112 << int(Qt::Key_F1) << "" << false;
+        QTest::newRow("135 F24") << 135 << int(Qt::Key_F24) << "" << false;
+        QTest::newRow("186 point-virgule") << 186 << int(Qt::Key_Semicolon) << ";" << false;
+        QTest::newRow("192 accent grave") << 192 << int(Qt::Key_QuoteLeft) << "`" << false;
+        QTest::newRow("219 crochet ouvrant") << 219 << int(Qt::Key_BracketLeft) << "[" << false;
+        QTest::newRow("222 apostrophe") << 222 << int(Qt::Key_Apostrophe) << "'" << false;
+        for (int Rien : {0, 7, 10, 41, 47, 58, 64, 91, 95, 136, 185, 193, 218, 223, 255}) {
+            QTest::addRow("%d ne presse rien", Rien) << Rien << 0 << "" << false;
+        }
+    }
+
+    void traductionDesTouches() {
+        QFETCH(int, Code);
+        QFETCH(int, Touche);
+        QFETCH(QString, Texte);
+        QFETCH(bool, PaveNumerique);
+        const auto T = TraduireToucheVirtuelle(static_cast<std::uint8_t>(Code));
+        if (Touche == 0) {
+            QVERIFY(!T);
+            QPlainTextEdit Cible;
+            QVERIFY(!InjecterTouche(&Cible, static_cast<std::uint8_t>(Code)));
+            return;
+        }
+        QVERIFY(T);
+        QCOMPARE(T->Touche, Touche);
+        QCOMPARE(T->Texte, Texte);
+        QCOMPARE(T->Modificateurs, PaveNumerique ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+
+    void injectionSeulementUnAppuiDifere() {
+        QPlainTextEdit Cible;
+        Cible.setPlainText(QStringLiteral("ab"));
+        Cible.moveCursor(QTextCursor::End);
+        QVERIFY(InjecterTouche(&Cible, 97)); // keypad 1
+        QVERIFY(InjecterTouche(&Cible, 8));
+        QCOMPARE(Cible.toPlainText(), QStringLiteral("ab"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Cible.toPlainText(), QStringLiteral("ab"));
+        QVERIFY(!InjecterTouche(nullptr, 8));
+    }
+
+    void regionDuFond_data() {
+        QTest::addColumn<QStringList>("Lignes"); // '.' key colour, 'a' and 'b' other colours
+        QTest::addColumn<QRegion>("Attendue");
+        QTest::newRow("pixel isolé") << QStringList{"...", ".a.", "..."} << QRegion(1, 1, 1, 1);
+        QTest::newRow("deux runs séparés d'un pixel")
+            << QStringList{".ab.a", "....."} << (QRegion(1, 0, 2, 1) + QRegion(4, 0, 1, 1));
+        QTest::newRow("tout en couleur clé : aucune forme") << QStringList{"..", ".."} << QRegion();
+        QTest::newRow("l'origine est dehors quelle que soit sa couleur")
+            << QStringList{"ab", "bb"} << (QRegion(1, 0, 1, 1) + QRegion(0, 1, 2, 1));
+    }
+
+    void regionDuFond() {
+        QFETCH(QStringList, Lignes);
+        QFETCH(QRegion, Attendue);
+        QImage Image(int(Lignes[0].size()), int(Lignes.size()), QImage::Format_ARGB32);
+        for (int Y = 0; Y < Image.height(); ++Y) {
+            for (int X = 0; X < Image.width(); ++X) {
+                const char C = Lignes[Y].at(X).toLatin1();
+                // Alpha differs on purpose: only red, green and blue count.
+                Image.setPixel(X, Y,
+                               C == '.'   ? qRgba(255, 0, 255, 255)
+                               : C == 'a' ? qRgba(0, 110, 110, 128)
+                                          : qRgba(10, 20, 30, 255));
+            }
+        }
+        if (Lignes[0].at(0) == u'.') {
+            Image.setPixel(0, 0, qRgba(255, 0, 255, 0));
+        }
+        QCOMPARE(RegionSkin(Image), Attendue);
+    }
+
+    void appliquerSkin() {
+        QWidget Fenetre;
+        QImage Image(5, 3, QImage::Format_RGB32);
+        Image.fill(qRgb(1, 2, 3));
+        Image.setPixel(0, 0, qRgb(9, 9, 9));
+        AppliquerSkin(Fenetre, Image);
+        QCOMPARE(Fenetre.size(), QSize(5, 3));
+        QCOMPARE(Fenetre.mask(), QRegion(0, 0, 5, 3) - QRegion(0, 0, 1, 1));
+        QImage Uni(7, 4, QImage::Format_RGB32);
+        Uni.fill(qRgb(9, 9, 9));
+        AppliquerSkin(Fenetre, Uni);
+        QCOMPARE(Fenetre.size(), QSize(7, 4));
+        QVERIFY(Fenetre.mask().isEmpty()); // unshaped
+    }
+
+    void boutonImageTransparent() {
+        QImage Image(4, 3, QImage::Format_RGB32);
+        Image.fill(qRgb(200, 200, 200));
+        Image.setPixel(0, 2, qRgb(255, 0, 255)); // lower-left: the transparent colour
+        Image.setPixel(3, 0, qRgb(255, 0, 255));
+        TImageBouton Bouton;
+        Bouton.DefinirImage(Image);
+        QCOMPARE(Bouton.size(), QSize(4, 3));
+        QCOMPARE(Bouton.cursor().shape(), Qt::PointingHandCursor);
+        QImage Rendu(4, 3, QImage::Format_RGB32);
+        Rendu.fill(qRgb(0, 255, 0));
+        Bouton.render(&Rendu, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(Rendu.pixel(3, 0), qRgb(0, 255, 0));
+        QCOMPARE(Rendu.pixel(0, 2), qRgb(0, 255, 0));
+        QCOMPARE(Rendu.pixel(1, 1), qRgb(200, 200, 200));
+    }
+
+    void boutonImageClic() {
+        TImageBouton Bouton;
+        Bouton.DefinirImage(QImage(10, 10, QImage::Format_RGB32));
+        QSignalSpy Clics(&Bouton, &TImageBouton::clique);
+        QTest::mouseClick(&Bouton, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(Clics.count(), 1);
+        QTest::mouseClick(&Bouton, Qt::RightButton, {}, QPoint(5, 5));
+        essais::EnvoyerSouris(&Bouton, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton,
+                              Qt::LeftButton);
+        essais::EnvoyerSouris(&Bouton, QEvent::MouseButtonRelease, {50, 5}, Qt::LeftButton,
+                              Qt::NoButton);
+        QCOMPARE(Clics.count(), 1); // released off the picture: no click
+    }
+
+    void pointFinal_data() {
+        QTest::addColumn<QByteArray>("Message");
+        QTest::addColumn<bool>("Point");
+        QTest::newRow("finit par une lettre") << QByteArray("correcte") << true;
+        QTest::newRow("finit par un point") << QByteArray("fin.") << false;
+        QTest::newRow("finit par un point d'exclamation (avant '.')") << QByteArray("!") << false;
+        QTest::newRow("finit par '/' (après '.')") << QByteArray("a/") << true;
+        QTest::newRow("finit par un octet au-delà de 127") << QByteArray("\xe9") << true;
+        QTest::newRow("message vide") << QByteArray() << false;
+    }
+
+    void pointFinal() {
+        QFETCH(QByteArray, Message);
+        QFETCH(bool, Point);
+        QCOMPARE(FautPointFinal(std::string_view(Message.constData(), Message.size())), Point);
+    }
+
+    void padTraceDecoupeEtEfface() {
+        QWidget Parent;
+        QPalette Palette = Parent.palette();
+        Palette.setColor(QPalette::Window, QColor(0, 110, 110));
+        Parent.setPalette(Palette);
+        TPadDessin Pad(&Parent);
+        Pad.resize(20, 10);
+        Pad.DefinirLargeurPlume(2);
+        QCOMPARE(Pad.PositionPlume(), QPoint(0, 0));
+        Pad.DeplacerPlume({5, 5});
+        Pad.TracerLigne({50, 5}); // runs off the right edge
+        QCOMPARE(Pad.PositionPlume(), QPoint(50, 5));
+        QCOMPARE(Pad.Encre().size(), QSize(20, 10));
+        QCOMPARE(Pad.Encre().pixel(19, 5), qRgb(0, 0, 0));
+        QCOMPARE(qAlpha(Pad.Encre().pixel(2, 5)), 0);
+        Pad.Effacer();
+        QCOMPARE(Pad.Encre().pixel(19, 5), qRgb(0, 110, 110));
+        QCOMPARE(Pad.PositionPlume(), QPoint(50, 5)); // the pen survives a wipe
+    }
+};
+
+QTEST_MAIN(TestComposants)
+#include "tst_composants.moc"
