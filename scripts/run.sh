@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quilby-dico
-exec build/release/tools/quilby-dico/quilby-dico --help
+cmake --build --preset release -j "$(nproc)" --target quilby
+cd data && exec ../build/release/src/app/quilby
