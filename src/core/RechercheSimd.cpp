@@ -3,21 +3,27 @@
 // x86-64 and the caller picks a kernel the CPU can run.
 #include "RechercheInterne.h"
 
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace quilby::recherche {
 
+// No intrinsics: the compiler's generic vectors, which it maps onto whatever
+// its target has (SSE2, NEON...) or onto plain bytes.
 namespace scalaire {
 
 constexpr bool CoutsParBloc = true;
 
-struct alignas(64) O {
-    std::uint8_t v[VoiesBloc];
+typedef std::uint8_t V16 __attribute__((vector_size(16)));
+
+struct O {
+    V16 v[4];
 };
 struct TTab {
-    const std::uint8_t* Ligne;
+    V16 Chiffre;
 };
 
 inline O Lire(const O& a) {
@@ -27,50 +33,51 @@ inline void Ecrire(O& p, const O& a) {
     p = a;
 }
 inline O Constante(std::uint8_t c) {
-    O r;
-    for (std::size_t i = 0; i < VoiesBloc; ++i)
-        r.v[i] = c;
-    return r;
+    const V16 x = V16{} + c;
+    return {{x, x, x, x}};
+}
+inline V16 Min1(V16 a, V16 b) {
+    return a < b ? a : b;
 }
 inline O Min(const O& a, const O& b) {
-    O r;
-    for (std::size_t i = 0; i < VoiesBloc; ++i)
-        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
-    return r;
+    return {
+        {Min1(a.v[0], b.v[0]), Min1(a.v[1], b.v[1]), Min1(a.v[2], b.v[2]), Min1(a.v[3], b.v[3])}};
+}
+// min(a + b, 255) without wrapping: a is first cut to what b leaves, 255 - b.
+inline V16 AjoutSat1(V16 a, V16 b) {
+    return Min1(a, ~b) + b;
 }
 inline O AjoutSat(const O& a, const O& b) {
-    O r;
-    for (std::size_t i = 0; i < VoiesBloc; ++i) {
-        const unsigned s = unsigned{a.v[i]} + b.v[i];
-        r.v[i] = static_cast<std::uint8_t>(s > Plafond ? Plafond : s);
-    }
-    return r;
+    return {{AjoutSat1(a.v[0], b.v[0]), AjoutSat1(a.v[1], b.v[1]), AjoutSat1(a.v[2], b.v[2]),
+             AjoutSat1(a.v[3], b.v[3])}};
 }
 inline TTab TablePour(int Chiffre) {
-    return {TableCouts[Chiffre]};
+    return {V16{} + static_cast<std::uint8_t>(Chiffre)};
 }
-inline O Cout(TTab t, const O& Codes) {
-    O r;
-    for (std::size_t i = 0; i < VoiesBloc; ++i)
-        r.v[i] = t.Ligne[Codes.v[i] & 15];
-    return r;
+// |a - b| folded about the circle: min(d, 8 - d), d being at most 8 here.
+inline V16 Cout1(V16 s, V16 e) {
+    const V16 Petit = Min1(s, e);
+    const V16 d = (s ^ e ^ Petit) - Petit; // the larger minus the smaller
+    return Min1(d, 8 - d);
+}
+inline O Cout(TTab t, const O& c) {
+    return {{Cout1(t.Chiffre, c.v[0]), Cout1(t.Chiffre, c.v[1]), Cout1(t.Chiffre, c.v[2]),
+             Cout1(t.Chiffre, c.v[3])}};
 }
 inline O Deballer(const std::uint8_t* p) {
-    O r;
-    for (std::size_t i = 0; i < OctetsRangee; ++i) {
-        r.v[i] = p[i] & 15;
-        r.v[i + OctetsRangee] = p[i] >> 4;
-    }
-    return r;
+    V16 a, b;
+    std::memcpy(&a, p, 16);
+    std::memcpy(&b, p + 16, 16);
+    return {{a & 15, b & 15, a >> 4, b >> 4}};
 }
 inline void Ranger(std::uint8_t* p, const O& a) {
-    for (std::size_t i = 0; i < VoiesBloc; ++i)
-        p[i] = a.v[i];
+    std::memcpy(p, &a, sizeof a);
 }
 inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
     std::uint64_t m = 0;
-    for (std::size_t i = 0; i < VoiesBloc; ++i)
-        m |= std::uint64_t{a.v[i] <= s} << i;
+    for (int i = 0; i < 4; ++i)
+        for (int l = 0; l < 16; ++l)
+            m |= std::uint64_t{a.v[i][l] <= s} << (16 * i + l);
     return m;
 }
 

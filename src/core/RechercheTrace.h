@@ -14,7 +14,7 @@ class TListeDico;
 /// How the search compares many entries at once.
 enum class TVoieCalcul {
     Automatique, ///< the fastest one this CPU can run
-    Scalaire,    ///< plain C++, for any CPU
+    Scalaire,    ///< no intrinsics (the compiler's own vectors), for any CPU
     Sse2,        ///< 16-byte vectors (every x86-64)
     Avx2,        ///< 32-byte vectors
     Avx512,      ///< 64-byte vectors (AVX-512 F and BW)
