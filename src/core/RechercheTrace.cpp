@@ -301,8 +301,9 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
     };
     alignas(64) std::uint8_t Distances[VoiesBloc];
 
-    // Visits every block that the kernels may measure.
-    const auto ParcourirBlocs = [&](const auto& Traiter) {
+    // Hands every block the kernels may measure to `Traiter`; measures the
+    // others entry by entry when `AvecExclus`.
+    const auto ParcourirBlocs = [&](bool AvecExclus, const auto& Traiter) {
         for (const TGroupe& G : FGroupes) {
             const std::size_t NbBlocs = (G.Nombre + VoiesBloc - 1) / VoiesBloc;
             for (std::size_t b = 0; b < NbBlocs; ++b) {
@@ -310,7 +311,7 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
                 const std::uint32_t* Entrees = &FEntrees[Bloc * VoiesBloc];
                 const std::uint64_t Valides = VoiesValides(G.Nombre - b * VoiesBloc);
                 if (FChiffres[Bloc] & Exclus) {
-                    for (std::uint64_t v = Valides; v != 0; v &= v - 1)
+                    for (std::uint64_t v = AvecExclus ? Valides : 0; v != 0; v &= v - 1)
                         MesurerSeule(Entrees[std::countr_zero(v)]);
                     continue;
                 }
@@ -321,8 +322,8 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
     };
 
     bool Plafonnees = false;
-    ParcourirBlocs([&](const std::uint8_t* Paquet, std::size_t Longueur,
-                       const std::uint32_t* Entrees, std::uint64_t Valides) {
+    ParcourirBlocs(true, [&](const std::uint8_t* Paquet, std::size_t Longueur,
+                             const std::uint32_t* Entrees, std::uint64_t Valides) {
         // Kernel distances are never negative: nothing here can beat one that is.
         if (Meilleure.Distance < 0)
             return;
@@ -342,8 +343,8 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
 
     // Lanes that hit the 8-bit ceiling only matter when nothing came below it.
     if (Plafonnees && Meilleure.Distance >= Plafond)
-        ParcourirBlocs([&](const std::uint8_t* Paquet, std::size_t Longueur,
-                           const std::uint32_t* Entrees, std::uint64_t Valides) {
+        ParcourirBlocs(false, [&](const std::uint8_t* Paquet, std::size_t Longueur,
+                                  const std::uint32_t* Entrees, std::uint64_t Valides) {
             std::uint64_t Satures = 0;
             Noyau(PourNoyau, Paquet, Longueur, 0, Distances, &Satures);
             for (Satures &= Valides; Satures != 0; Satures &= Satures - 1)
