@@ -3,6 +3,7 @@
 #include "RechercheTrace.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace quilby::precision {
@@ -103,6 +104,41 @@ void TBilanReconnaissance::Imprimer(std::FILE* Sortie, std::size_t Nombre) const
         }
         std::fprintf(Sortie, "\n");
     }
+}
+
+// "nom=valeur" for one field of the redrawing ranges, to try other settings.
+bool ReglerPlage(apprentissage::TOptionsApprentissage& Options, const std::string& Reglage) {
+    const std::size_t Egal = Reglage.find('=');
+    if (Egal == std::string::npos)
+        return false;
+    const std::string Nom = Reglage.substr(0, Egal);
+    const double Valeur = std::atof(Reglage.c_str() + Egal + 1);
+    apprentissage::TPlageVariation& p = Options.Plage;
+    const std::pair<const char*, double*> Champs[] = {
+        {"echelle-min", &p.EchelleMin},
+        {"echelle-max", &p.EchelleMax},
+        {"aspect", &p.Aspect},
+        {"rotation", &p.RotationDegres},
+        {"cisaillement", &p.Cisaillement},
+        {"ondulation", &p.Ondulation},
+        {"periode-min", &p.OndulationPeriodeMin},
+        {"periode-max", &p.OndulationPeriodeMax},
+        {"pas-min", &p.PasMin},
+        {"pas-max", &p.PasMax},
+        {"crochet", &p.Crochet},
+        {"crochet-longueur", &p.CrochetLongueur},
+    };
+    for (const auto& [Cle, Champ] : Champs) {
+        if (Nom == Cle) {
+            *Champ = Valeur;
+            return true;
+        }
+    }
+    if (Nom == "apparitions-min") {
+        Options.ApparitionsMin = static_cast<std::uint32_t>(Valeur);
+        return true;
+    }
+    return false;
 }
 
 } // namespace quilby::precision

@@ -22,6 +22,12 @@ std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::str
 /// A readable name for a value: "espace", "effacer (08)", or the value.
 std::string NomValeur(const std::string& Valeur);
 
+/// Sets one training setting from "nom=valeur" (echelle-min, echelle-max,
+/// aspect, rotation, cisaillement, ondulation, periode-min, periode-max,
+/// pas-min, pas-max, crochet, crochet-longueur, apparitions-min), to try
+/// other settings. Returns false for an unknown name.
+bool ReglerPlage(apprentissage::TOptionsApprentissage& Options, const std::string& Reglage);
+
 /// Tallies of expected against recognised values.
 class TBilanReconnaissance {
 public:

@@ -2,7 +2,8 @@
 // redrawn many times by the measurement's own model of redrawing and
 // recognised against the dictionary trained from the file (or a given one).
 //
-//   precision_alphabet [--gestes FICHIER] [--dico FICHIER] [--redessins N] [--graine N]
+//   precision_alphabet [--gestes FICHIER] [--dico FICHIER | --plafond] [--redessins N]
+//                      [--graine N] [--variantes N] [--plage NOM=VALEUR]...
 #include "Apprentissage.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     std::string CheminGestes = QUILBY_GESTES;
     std::string CheminDico;
     bool Plafond = false;
+    TOptionsApprentissage Options;
     unsigned long Redessins = 1000;
     unsigned long long Graine = 7;
     for (int i = 1; i < argc; i += 2) {
@@ -55,7 +57,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "option incomplète : %s\n", argv[i]);
             return 2;
         }
-        if (Option == "--gestes")
+        if (Option == "--plage") {
+            if (!precision::ReglerPlage(Options, argv[i + 1])) {
+                std::fprintf(stderr, "réglage inconnu : %s\n", argv[i + 1]);
+                return 2;
+            }
+        } else if (Option == "--variantes")
+            Options.Variantes = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (Option == "--gestes")
             CheminGestes = argv[i + 1];
         else if (Option == "--dico")
             CheminDico = argv[i + 1];
@@ -108,7 +117,7 @@ int main(int argc, char** argv) {
         Dico = precision::VersListe(Entrees);
         std::printf("plafond : %zu entrées comptées sur le modèle de mesure\n", Dico.Nombre());
     } else if (CheminDico.empty()) {
-        const TDicoAppris Appris = Apprendre(Gestes, TOptionsApprentissage{});
+        const TDicoAppris Appris = Apprendre(Gestes, Options);
         Dico = precision::VersListe(Appris.Entrees);
         const double Secondes =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();

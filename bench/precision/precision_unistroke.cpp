@@ -5,7 +5,8 @@
 // plain templates (each training stroke's own chain) and for `apprendre`.
 // Skips, with exit status 0, when the data set is not there.
 //
-//   precision_unistroke [--jeu FICHIER] [--k 1,3,5] [--variantes N] [--detail]
+//   precision_unistroke [--jeu FICHIER] [--k 1,3,5] [--variantes N] [--plage NOM=VALEUR]...
+//                       [--detail]
 #include "Apprentissage.h"
 #include "Mesure.h"
 
@@ -99,7 +100,12 @@ int main(int argc, char** argv) {
             Chemin = argv[++i];
         else if (Option == "--k")
             ListeK = LireListe(argv[++i]);
-        else if (Option == "--variantes")
+        else if (Option == "--plage") {
+            if (!precision::ReglerPlage(Options, argv[++i])) {
+                std::fprintf(stderr, "réglage inconnu : %s\n", argv[i]);
+                return 2;
+            }
+        } else if (Option == "--variantes")
             Options.Variantes = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "option inconnue : %s\n", argv[i]);

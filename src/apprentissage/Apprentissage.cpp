@@ -52,6 +52,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
             Comptes.ProprePour[Valeur] = true;
     };
 
+    std::vector<std::uint32_t> Echantillons(NombreValeurs, 0);
+    for (const TGeste& Geste : Gestes)
+        ++Echantillons[IndiceValeur[Geste.Valeur]];
     std::vector<std::uint32_t> Rang(NombreValeurs, 0);
     for (const TGeste& Geste : Gestes) {
         const std::size_t Valeur = IndiceValeur[Geste.Valeur];
@@ -64,7 +67,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
         ++Redessins[Valeur];
         TAlea Alea(Options.Graine ^ Empreinte(Geste.Valeur) ^
                    (0x9E3779B97F4A7C15ull * ++Rang[Valeur]));
-        for (std::uint32_t v = 0; v < Options.Variantes; ++v) {
+        const std::uint32_t Part = std::max<std::uint32_t>(
+            1, (Options.Variantes + Echantillons[Valeur] - 1) / Echantillons[Valeur]);
+        for (std::uint32_t v = 0; v < Part; ++v) {
             Compter(CoderPoints(Redessiner(Geste.Points, Options.Plage, Alea)), Valeur, false);
             ++Redessins[Valeur];
         }

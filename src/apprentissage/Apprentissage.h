@@ -12,8 +12,11 @@
 namespace quilby::apprentissage {
 
 struct TOptionsApprentissage {
-    std::uint64_t Graine = 1;      ///< the same seed gives the same dictionary
-    std::uint32_t Variantes = 400; ///< redrawings of each sample
+    std::uint64_t Graine = 1; ///< the same seed gives the same dictionary
+    /// Redrawings of each value, shared evenly among its samples (each gets at
+    /// least one), so that every value weighs the same whatever its number of
+    /// samples.
+    std::uint32_t Variantes = 2000;
     TPlageVariation Plage;
     /// A chain must come out of at least this many redrawings of its value to
     /// be kept (each sample's own chain is always kept when its value wins it).

@@ -17,7 +17,7 @@ struct TPlageVariation {
     double EchelleMax = 1.3;
     double Aspect = 1.25;               ///< width/height factor, from 1/Aspect to Aspect
     double RotationDegres = 15.0;       ///< either way, about the stroke's centre
-    double Cisaillement = 0.2;          ///< x moves by up to this times y (slant)
+    double Cisaillement = 0.25;         ///< x moves by up to this times y (slant)
     double Ondulation = 2.5;            ///< largest amplitude, in pixels, of each slow wave
     double OndulationPeriodeMin = 40.0; ///< wavelength of the waves, in pixels of path
     double OndulationPeriodeMax = 160.0;
