@@ -200,11 +200,16 @@ bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
     }
     ListeDico->Vider();
 
-    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
+    // Non-blocking open so that a FIFO cannot hang start-up. Only a regular
+    // file is read: a FIFO or a device (a link to /dev/zero, say) may never
+    // end, and would block start-up or fill the memory; it counts as a file
+    // that cannot be opened.
     const int Fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)
         return false;
-    bool Resultat = ::flock(Fd, LOCK_SH | LOCK_NB) == 0;
+    struct stat Ouvert {};
+    bool Resultat = ::fstat(Fd, &Ouvert) == 0 && S_ISREG(Ouvert.st_mode);
+    Resultat = Resultat && ::flock(Fd, LOCK_SH | LOCK_NB) == 0;
     if (Resultat) {
         const int Drapeaux = ::fcntl(Fd, F_GETFL);
         Resultat = Drapeaux >= 0 && ::fcntl(Fd, F_SETFL, Drapeaux & ~O_NONBLOCK) == 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,13 +260,24 @@ TEST_F(DicoHostile, AMillionLinesAreAMillionEntries) {
     EXPECT_EQ(Reconnaitre("", Liste), Texte("z"));
 }
 
-// A FIFO of that name: no writer, so its text is empty at once; no hang.
-TEST_F(DicoHostile, AFifoWithoutWriterIsAnEmptyDictionary) {
-    ASSERT_EQ(::mkfifo(Chemin.c_str(), 0600), 0);
-    Liste.Ajouter("z", "1");
-    EXPECT_TRUE(Charger());
-    EXPECT_TRUE(Rapport.Messages.empty());
-    EXPECT_TRUE(Liste.EstVide());
+// Only a regular file is read: a FIFO (with a writer that never closes it)
+// or a device that never ends (/dev/zero) fails at once, silently, with an
+// empty list, instead of blocking start-up or filling the memory.
+TEST_F(DicoHostile, AFifoOrADeviceIsNotRead) {
+    const std::string Fifo = (Racine / "fifo").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    const int Ecrivain = ::open(Fifo.c_str(), O_RDWR); // a writer that stays
+    ASSERT_GE(Ecrivain, 0);
+    for (const std::string& Cible : {Fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(Cible);
+        fs::remove(Chemin);
+        fs::create_symlink(Cible, Chemin);
+        Liste.Ajouter("z", "1");
+        EXPECT_FALSE(Charger());
+        EXPECT_TRUE(Rapport.Messages.empty());
+        EXPECT_TRUE(Liste.EstVide());
+    }
+    ::close(Ecrivain);
 }
 
 // Names that lead nowhere count as no file: the message, and the list kept.
