@@ -20,8 +20,8 @@ std::uint64_t Empreinte(std::string_view Texte) {
 
 struct TComptes {
     std::vector<std::uint32_t> ParValeur;
-    bool Propre = false; // some sample's own chain
-    std::vector<bool> ProprePour;
+    std::vector<bool> ProprePour; // some sample of that value has it as its own chain
+    std::size_t Gagnante = 0;
 };
 
 } // namespace
@@ -56,13 +56,16 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
     for (const TGeste& Geste : Gestes)
         ++Echantillons[IndiceValeur[Geste.Valeur]];
     std::vector<std::uint32_t> Rang(NombreValeurs, 0);
+    std::vector<std::string> Propres;
     for (const TGeste& Geste : Gestes) {
         const std::size_t Valeur = IndiceValeur[Geste.Valeur];
         TBilanValeur& Bilan = Resultat.Bilan[Valeur];
         ++Bilan.Echantillons;
-        const std::string Propre = CoderPoints(Geste.Points);
-        if (Propre.empty())
+        const std::string& Propre = Propres.emplace_back(CoderPoints(Geste.Points));
+        if (Propre.empty()) {
+            Resultat.Vides.push_back(Propres.size() - 1);
             continue;
+        }
         Compter(Propre, Valeur, true);
         ++Redessins[Valeur];
         TAlea Alea(Options.Graine ^ Empreinte(Geste.Valeur) ^
@@ -86,7 +89,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
     };
     std::vector<TCandidat> Candidats;
     std::vector<std::uint64_t> Perdus(NombreValeurs, 0);
-    for (const auto& [Chaine, Comptes] : Chaines) {
+    for (auto& [Chaine, Comptes] : Chaines) {
         std::size_t Meilleure = 0;
         double MeilleureFrequence = -1.0;
         for (std::size_t v = 0; v < NombreValeurs; ++v) {
@@ -99,6 +102,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
                 Meilleure = v;
             }
         }
+        Comptes.Gagnante = Meilleure;
         for (std::size_t v = 0; v < NombreValeurs; ++v)
             if (v != Meilleure)
                 Perdus[v] += Comptes.ParValeur[v];
@@ -110,6 +114,14 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
     for (std::size_t v = 0; v < NombreValeurs; ++v)
         if (Redessins[v] > 0)
             Resultat.Bilan[v].Conflits = static_cast<double>(Perdus[v]) / Redessins[v];
+
+    for (std::size_t i = 0; i < Gestes.size(); ++i) {
+        if (Propres[i].empty())
+            continue;
+        const std::size_t Gagnante = Chaines.at(Propres[i]).Gagnante;
+        if (Gagnante != IndiceValeur[Gestes[i].Valeur])
+            Resultat.Cedes.push_back({i, Propres[i], Resultat.Bilan[Gagnante].Valeur});
+    }
 
     std::sort(Candidats.begin(), Candidats.end(), [](const TCandidat& a, const TCandidat& b) {
         if (a.Frequence != b.Frequence)

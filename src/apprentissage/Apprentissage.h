@@ -40,9 +40,19 @@ struct TBilanValeur {
     double Conflits = 0.0;        ///< share of its redrawings whose chain another value won
 };
 
+/// A sample whose own chain went to another value: drawn that way again, it
+/// would be read as that value.
+struct TEchantillonCede {
+    std::size_t Indice = 0; ///< the sample's position in the trainer's input
+    std::string Chaine;     ///< its own chain
+    std::string Gagnante;   ///< the value that won the chain
+};
+
 struct TDicoAppris {
     std::vector<TEntreeApprise> Entrees; ///< in dictionary order
     std::vector<TBilanValeur> Bilan;     ///< values in order of first appearance
+    std::vector<TEchantillonCede> Cedes; ///< in input order
+    std::vector<std::size_t> Vides;      ///< samples whose own chain is empty (clicks)
 };
 
 /// Trains a dictionary on `Gestes`: each sample and its redrawings are coded
@@ -50,7 +60,8 @@ struct TDicoAppris {
 /// produces it most often, in proportion to that value's redrawings (the first
 /// value read wins an equal share); entries come out most frequent first, so
 /// that on equal distances the more typical chain wins. Samples whose own chain
-/// is empty (a click) teach nothing; no entry has an empty chain.
+/// is empty (a click) teach nothing; no entry has an empty chain. The result
+/// names such samples, and those whose own chain another value won.
 /// Deterministic: the same samples and options give the same entries.
 TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissage& Options);
 

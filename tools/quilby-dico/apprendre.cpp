@@ -87,6 +87,7 @@ int CommandeApprendre(TArguments Arguments) {
         return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
 
     std::vector<TGeste> Gestes;
+    std::vector<std::string> Sources; // the file of each sample
     bool Fautes = false;
     for (const std::string_view Operande : Analyse.Operandes) {
         const std::string Chemin(Operande);
@@ -100,8 +101,10 @@ int CommandeApprendre(TArguments Arguments) {
         for (const TErreurGestes& e : Erreurs)
             Signaler(Citer(Chemin) + ":" + std::to_string(e.Ligne) + ": " + e.Message);
         Fautes = Fautes || !Erreurs.empty();
-        for (TGeste& g : Lus)
+        for (TGeste& g : Lus) {
             Gestes.push_back(std::move(g));
+            Sources.push_back(Chemin);
+        }
     }
     if (Fautes)
         return 1;
@@ -111,6 +114,15 @@ int CommandeApprendre(TArguments Arguments) {
     }
 
     const TDicoAppris Dico = Apprendre(Gestes, Options);
+    auto Lieu = [&](std::size_t i) {
+        return Citer(Sources[i]) + ":" + std::to_string(Gestes[i].Ligne) + ": attention : ";
+    };
+    for (const std::size_t i : Dico.Vides)
+        Signaler(Lieu(i) + "ce trait ne va jamais à plus de 10 pixels de son départ : il "
+                           "n'apprend rien");
+    for (const TEchantillonCede& c : Dico.Cedes)
+        Signaler(Lieu(c.Indice) + "sa chaîne " + c.Chaine + " revient à " + NomLisible(c.Gagnante) +
+                 ", qui la donne plus souvent : ce trait serait lu " + NomLisible(c.Gagnante));
     if (Rapport)
         ImprimerBilan(Dico);
     Ecrire(TexteDico(Dico.Entrees));
