@@ -186,13 +186,10 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
     return true;
 }
 
-bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport) {
-    return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico, TitreApplication,
-                              Rapport);
-}
+namespace {
 
-bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
-                        std::string_view TitreApplication, IRapportDico& Rapport) {
+bool Charger(const std::string& Chemin, TListeDico* ListeDico, std::string_view TitreApplication,
+             IRapportDico& Rapport, bool FichierOrdinaireSeul) {
     struct stat Etat {};
     if (ListeDico == nullptr || ::stat(Chemin.c_str(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) {
         Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
@@ -200,15 +197,15 @@ bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
     }
     ListeDico->Vider();
 
-    // Non-blocking open so that a FIFO cannot hang start-up. Only a regular
-    // file is read: a FIFO or a device (a link to /dev/zero, say) may never
-    // end, and would block start-up or fill the memory; it counts as a file
-    // that cannot be opened.
+    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
     const int Fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)
         return false;
-    struct stat Ouvert {};
-    bool Resultat = ::fstat(Fd, &Ouvert) == 0 && S_ISREG(Ouvert.st_mode);
+    bool Resultat = true;
+    if (FichierOrdinaireSeul) {
+        struct stat Ouvert {};
+        Resultat = ::fstat(Fd, &Ouvert) == 0 && S_ISREG(Ouvert.st_mode);
+    }
     Resultat = Resultat && ::flock(Fd, LOCK_SH | LOCK_NB) == 0;
     if (Resultat) {
         const int Drapeaux = ::fcntl(Fd, F_GETFL);
@@ -230,6 +227,21 @@ bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
     ::close(Fd); // also drops the lock
     ListeDico->Compacter();
     return Resultat;
+}
+
+} // namespace
+
+bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport) {
+    // Start-up reads a regular file only: a FIFO with a writer that stays, or
+    // a device such as /dev/zero behind a link, would block the window or
+    // fill the memory before it shows.
+    return Charger(std::string(TitreApplication) + ".dico", ListeDico, TitreApplication, Rapport,
+                   true);
+}
+
+bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
+                        std::string_view TitreApplication, IRapportDico& Rapport) {
+    return Charger(Chemin, ListeDico, TitreApplication, Rapport, false);
 }
 
 } // namespace quilby

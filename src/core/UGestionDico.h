@@ -180,7 +180,9 @@ inline constexpr std::string_view MessageDicoAbsent =
     "Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
 
 /// Loads "<TitreApplication>.dico" from the current directory into `ListeDico`.
-/// Same as ChargerFichierDico with that file name.
+/// Same as ChargerFichierDico with that file name, except that only a regular
+/// file is read: a FIFO or a device of that name (which might never end)
+/// counts as a file that cannot be opened.
 bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport);
 
 /// Loads the dictionary file `Chemin` into `ListeDico`.
@@ -189,9 +191,8 @@ bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapp
 ///  - when no such file exists (a folder does not count) or `ListeDico` is
 ///    null: after showing MessageDicoAbsent through `Rapport` with caption
 ///    `TitreApplication`; the list is not touched;
-///  - when the file cannot be opened (no right, another program holds a
-///    write lock on it, or it is no regular file: a FIFO or a device, which
-///    might never end): no message; the list is left empty;
+///  - when the file cannot be opened (no right, or another program holds a
+///    write lock on it): no message; the list is left empty;
 ///  - when a read fails or memory runs out: no message; the entries read so
 ///    far stay in the list.
 /// The file is opened read-only with a shared lock, so writers that lock it

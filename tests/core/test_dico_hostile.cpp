@@ -260,24 +260,40 @@ TEST_F(DicoHostile, AMillionLinesAreAMillionEntries) {
     EXPECT_EQ(Reconnaitre("", Liste), Texte("z"));
 }
 
-// Only a regular file is read: a FIFO (with a writer that never closes it)
-// or a device that never ends (/dev/zero) fails at once, silently, with an
-// empty list, instead of blocking start-up or filling the memory.
-TEST_F(DicoHostile, AFifoOrADeviceIsNotRead) {
+// Start-up reads only a regular file: a FIFO with a writer that never closes
+// it, or a device that never ends (/dev/zero), fails at once and silently with
+// an empty list, instead of blocking start-up or filling the memory.
+TEST_F(DicoHostile, StartUpReadsNoFifoAndNoDevice) {
     const std::string Fifo = (Racine / "fifo").string();
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
     const int Ecrivain = ::open(Fifo.c_str(), O_RDWR); // a writer that stays
     ASSERT_GE(Ecrivain, 0);
+    const fs::path Avant = fs::current_path();
+    fs::current_path(Racine);
     for (const std::string& Cible : {Fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(Cible);
         fs::remove(Chemin);
         fs::create_symlink(Cible, Chemin);
         Liste.Ajouter("z", "1");
-        EXPECT_FALSE(Charger());
+        EXPECT_FALSE(ChargerDico(&Liste, "Quilby", Rapport));
         EXPECT_TRUE(Rapport.Messages.empty());
         EXPECT_TRUE(Liste.EstVide());
     }
+    fs::current_path(Avant);
     ::close(Ecrivain);
+}
+
+// A named file may be a stream, as for the command's "/dev/stdin": a pipe is
+// read to its end.
+TEST_F(DicoHostile, ANamedPipeIsReadToItsEnd) {
+    int Tube[2];
+    ASSERT_EQ(::pipe(Tube), 0);
+    ASSERT_EQ(::write(Tube[1], "a=3\nb=5", 7), 7);
+    ::close(Tube[1]);
+    EXPECT_TRUE(
+        ChargerFichierDico("/proc/self/fd/" + std::to_string(Tube[0]), &Liste, "Quilby", Rapport));
+    ::close(Tube[0]);
+    EXPECT_EQ(Contenu(Liste), (Entrees{{"a", "3"}, {"b", "5"}}));
 }
 
 // Names that lead nowhere count as no file: the message, and the list kept.
