@@ -373,13 +373,14 @@ def cas_installe(c):
 
 
 def cas_capture(c):
-    """Not a test: writes "Quilby" with the pads and saves the window, cut to its outline, as a
-    PNG with transparency (for the software-centre metadata and the documentation)."""
+    """Not a test: writes a few words with the pads and saves the window, cut to its outline, as
+    a PNG with transparency (for the software-centre metadata and the documentation)."""
     verifier(c.args.sortie, "--sortie manquant")
     app = c.lancer_fenetre()
-    for i, lettre in enumerate("Quilby"):
-        app.dessiner(PAD_MAJ if i == 0 else PAD_MIN, c.geste(lettre.lower()))
-    comparer_texte(app.texte(), "Quilby", "capture")
+    texte = "Bonjour Quilby"
+    for lettre in texte:
+        app.dessiner(PAD_MAJ if lettre.isupper() else PAD_MIN, c.geste(lettre.lower()))
+    comparer_texte(app.texte(), texte, "capture")
     # Leave the text unselected and the pointer off the window.
     c.ecran.xdotool("mousemove", 0, 0)
     time.sleep(0.3)
@@ -425,6 +426,10 @@ def main():
     p.add_argument("--construction", help="build folder, for the installed case")
     p.add_argument("--sortie", help="PNG file written by the capture case")
     args = p.parse_args()
+    # The program starts in folders of its own: every path given here must hold from there.
+    for nom in ("quilby", "quilby_dico", "donnees", "artefacts", "construction", "sortie"):
+        if getattr(args, nom):
+            setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
 
     nom = f"{args.cas}-{args.gestionnaire}"
     debut = time.monotonic()
