@@ -67,6 +67,8 @@ TPoint Crochet(TPoint Depart, const TPlageVariation& Plage, TAlea& Alea) {
 
 std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
                                     const TPlageVariation& Plage, TAlea& Alea) {
+    if (Modele.empty())
+        return {};
     std::vector<TPoint> Chemin;
     Chemin.reserve(Modele.size() + 2);
     for (const TPointPixel& P : Modele) {

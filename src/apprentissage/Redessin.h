@@ -30,8 +30,9 @@ struct TPlageVariation {
 /// A redrawing of `Modele` (pad pixels, the first point being the press):
 /// scaled, stretched, rotated and slanted about its centre, waved along its
 /// path, sometimes hooked at either end, then reported as the pointer would
-/// report it. Returns at least one point; the same `Alea` state gives the same
-/// stroke.
+/// report it. Returns at least one point for a non-empty `Modele` (its first
+/// point alone when it never moves), nothing for an empty one; the same
+/// `Alea` state gives the same stroke.
 std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
                                     const TPlageVariation& Plage, TAlea& Alea);
 

@@ -88,7 +88,7 @@ TEST_F(CommandeApprendre, SansGesteRienNEstAppris) {
 TEST_F(CommandeApprendre, FichierIlisibleOuUsageIncorrect) {
     for (const std::vector<std::string>& Arguments :
          {std::vector<std::string>{"apprendre", Chemin("absent.txt")},
-          std::vector<std::string>{"apprendre"},
+          std::vector<std::string>{"apprendre", FDossier}, std::vector<std::string>{"apprendre"},
           std::vector<std::string>{"apprendre", "--graine=x", Ecrire("g.txt", "a\t0,0 20,0\n")},
           std::vector<std::string>{"apprendre", "--inconnue", Chemin("g.txt")}}) {
         const TResultat R = Executer(Arguments);

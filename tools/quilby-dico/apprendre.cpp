@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,21 +20,27 @@ namespace {
 
 using namespace apprentissage;
 
+// The whole of a gesture file, or of standard input for "-". On failure,
+// returns false with the reason in `Raison`.
 bool LireTout(const std::string& Chemin, std::string& Texte, std::string& Raison) {
-    std::ifstream Flux;
-    if (Chemin == "-")
+    if (Chemin == "-") {
         Texte.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    else {
-        Flux.open(Chemin, std::ios::binary);
-        if (!Flux) {
-            Raison = std::strerror(errno);
-            return false;
-        }
-        Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
-        if (Flux.bad()) {
-            Raison = "erreur de lecture";
-            return false;
-        }
+        return true;
+    }
+    std::error_code Code;
+    if (std::filesystem::is_directory(Chemin, Code)) {
+        Raison = "c'est un dossier";
+        return false;
+    }
+    std::ifstream Flux(Chemin, std::ios::binary);
+    if (!Flux) {
+        Raison = std::strerror(errno);
+        return false;
+    }
+    Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
+    if (Flux.bad()) {
+        Raison = "erreur de lecture";
+        return false;
     }
     return true;
 }
@@ -73,15 +80,13 @@ int CommandeApprendre(TArguments Arguments) {
         const std::string_view Nom = Option.substr(0, Egal);
         const std::string_view Valeur =
             Egal == std::string_view::npos ? std::string_view() : Option.substr(Egal + 1);
-        if (Option == "--rapport")
+        if (Option == "--rapport") {
             Rapport = true;
-        else if (Nom == "--graine" && LireNombre(Valeur, Options.Graine))
-            continue;
-        else if (Nom == "--variantes" && LireNombre(Valeur, Options.Variantes))
-            continue;
-        else
+        } else if (!(Nom == "--graine" && LireNombre(Valeur, Options.Graine)) &&
+                   !(Nom == "--variantes" && LireNombre(Valeur, Options.Variantes))) {
             return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
                                " »");
+        }
     }
     if (Analyse.Operandes.empty())
         return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
