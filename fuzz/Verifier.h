@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,17 @@ inline std::string Echappe(std::string_view Octets) {
     return R;
 }
 
-/// Aborts (libFuzzer keeps the input) unless `Condition` holds.
+/// Aborts (libFuzzer keeps the input) unless `Condition` holds. Replayed by
+/// the test suite (QUILBY_REJEU), it throws std::logic_error instead.
 inline void Exiger(bool Condition, const char* Quoi, std::string_view Detail = {}) {
     if (Condition)
         return;
+#ifdef QUILBY_REJEU
+    throw std::logic_error(std::string("DESACCORD: ") + Quoi + "\n  " + Echappe(Detail));
+#else
     std::fprintf(stderr, "DESACCORD: %s\n  %s\n", Quoi, Echappe(Detail).c_str());
     std::abort();
+#endif
 }
 
 /// The result of `Appel`, or the message of the EConvertError it raised.
