@@ -23,15 +23,20 @@ QString AvecPoint(QString Texte, std::string_view Octets) {
 
 } // namespace
 
+QWidget* TBoitesMessageQt::Parent() const {
+    if (FParent != nullptr && FParent->isVisible()) {
+        return FParent;
+    }
+    return QApplication::activeWindow();
+}
+
 void TBoitesMessageQt::AfficherMessage(const QString& Texte, const QString& Titre) {
-    QMessageBox Boite(QMessageBox::NoIcon, Titre, Texte, QMessageBox::Ok,
-                      QApplication::activeWindow());
+    QMessageBox Boite(QMessageBox::NoIcon, Titre, Texte, QMessageBox::Ok, Parent());
     Boite.exec();
 }
 
 bool TBoitesMessageQt::Confirmer(const QString& Texte, const QString& Titre) {
-    QMessageBox Boite(QMessageBox::Question, Titre, Texte, QMessageBox::NoButton,
-                      QApplication::activeWindow());
+    QMessageBox Boite(QMessageBox::Question, Titre, Texte, QMessageBox::NoButton, Parent());
     QPushButton* Oui = Boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* Non = Boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
     Boite.setDefaultButton(Oui);
@@ -41,8 +46,7 @@ bool TBoitesMessageQt::Confirmer(const QString& Texte, const QString& Titre) {
 }
 
 void TBoitesMessageQt::AfficherErreur(const QString& Texte, const QString& Titre) {
-    QMessageBox Boite(QMessageBox::Critical, Titre, Texte, QMessageBox::Ok,
-                      QApplication::activeWindow());
+    QMessageBox Boite(QMessageBox::Critical, Titre, Texte, QMessageBox::Ok, Parent());
     Boite.exec();
 }
 

@@ -28,12 +28,19 @@ public:
     virtual void AfficherErreur(const QString& Texte, const QString& Titre) = 0;
 };
 
-/// The real boxes (QMessageBox), application-modal, over the active window.
+/// The real boxes (QMessageBox), application-modal, centred over the window
+/// given to DefinirParent while it is visible (else over the active window).
 class TBoitesMessageQt final : public IBoitesMessage {
 public:
+    /// `Parent` is not owned; it must outlive the boxes or be reset first.
+    void DefinirParent(QWidget* Parent) noexcept { FParent = Parent; }
     void AfficherMessage(const QString& Texte, const QString& Titre) override;
     bool Confirmer(const QString& Texte, const QString& Titre) override;
     void AfficherErreur(const QString& Texte, const QString& Titre) override;
+
+private:
+    QWidget* Parent() const;
+    QWidget* FParent = nullptr;
 };
 
 /// Hands the dictionary loader's missing-file message to a plain box.

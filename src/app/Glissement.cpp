@@ -22,12 +22,17 @@ bool TGlissementFenetre::eventFilter(QObject* Objet, QEvent* Evenement) {
             !TesterZoneTitre(Point.x(), Point.y(), FFenetre.width())) {
             return false;
         }
+        // The window manager is told where the move starts from Qt's own idea
+        // of where the window is, which can lag behind the window manager's
+        // (right after the window is first placed): then move by hand.
+        const QPoint Global = Souris->globalPosition().toPoint();
         QWindow* Fenetre = FFenetre.windowHandle();
-        if (Fenetre != nullptr && Fenetre->startSystemMove()) {
+        if (Fenetre != nullptr && Fenetre->mapToGlobal(Point) == Global &&
+            Fenetre->startSystemMove()) {
             return true;
         }
         FManuel = true;
-        FDecalage = Souris->globalPosition().toPoint() - FFenetre.pos();
+        FDecalage = Point; // the event's own coordinates, whatever Qt believes
         return true;
     }
     case QEvent::MouseMove:

@@ -31,7 +31,7 @@ protected:
 private:
     QWidget& FFenetre;
     bool FManuel = false;
-    QPoint FDecalage; // pointer minus window origin, in screen coordinates
+    QPoint FDecalage; // where the pointer took the window, in window coordinates
 };
 
 } // namespace quilby

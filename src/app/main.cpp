@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
+    Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
     if (!FrmMain.Initialiser()) {
