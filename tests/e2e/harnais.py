@@ -440,7 +440,7 @@ class Ecran:
 
     # -- pointer and keys --
 
-    def trace(self, points, pause=0.01):
+    def trace(self, points, pause=0.015):
         """One stroke with the left button: move to the first point, press, move through the
         others one event at a time, release. Points in screen coordinates."""
         (x0, y0), reste = points[0], points[1:]
