@@ -43,8 +43,11 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     : QWidget(Parent), FValeurs(std::move(Valeurs)), FEcrire(std::move(Ecrire)) {
     setWindowTitle(QStringLiteral("Enregistrer des gestes"));
     RemplirAngles(FAngles);
+    // A fixed width and wrapped texts keep the pad in place from one stroke to the next.
+    setFixedWidth(320);
     auto* Disposition = new QVBoxLayout(this);
     FConsigne = new QLabel(this);
+    FConsigne->setWordWrap(true);
     FConsigne->setObjectName(QStringLiteral("Consigne"));
     Disposition->addWidget(FConsigne);
     if (FValeurs.isEmpty()) {
@@ -74,6 +77,9 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     Disposition->addWidget(Fond, 0, Qt::AlignHCenter);
     FBilan = new QLabel(this);
     FBilan->setObjectName(QStringLiteral("Bilan"));
+    FBilan->setWordWrap(true);
+    FBilan->setMinimumHeight(3 * fontMetrics().height());
+    FBilan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Disposition->addWidget(FBilan);
     connect(FPad, &TPadDessin::appui, this, &TFenetreEnregistrement::Appui);
     connect(FPad, &TPadDessin::deplacement, this, &TFenetreEnregistrement::Deplacement);
@@ -140,7 +146,7 @@ void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Eta
     FEcrire(LigneEchantillon(*Valeur, FPoints));
     ++FNombre;
     FBilan->setText(
-        QStringLiteral("%1 trait(s) enregistré(s) ; dernière chaîne : %2")
+        QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
             .arg(FNombre)
             .arg(FTrace.empty() ? QStringLiteral("(vide)") : QString::fromLatin1(FTrace.c_str())));
     if (FValeur == nullptr) {
