@@ -30,13 +30,36 @@ TPoint PointA(const std::vector<TPoint>& Chemin, const std::vector<double>& Cumu
             Chemin[i - 1].Y + t * (Chemin[i].Y - Chemin[i - 1].Y)};
 }
 
+// Cuts every corner: each inner vertex is replaced by two points `Rayon`
+// pixels (at most a third of the segment) before and after it, twice over.
+std::vector<TPoint> Arrondir(std::vector<TPoint> Chemin, double Rayon) {
+    for (int Passe = 0; Passe < 2 && Chemin.size() > 2; ++Passe) {
+        std::vector<TPoint> Lisse{Chemin.front()};
+        for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
+            const TPoint A = Chemin[i - 1], B = Chemin[i], C = Chemin[i + 1];
+            const double ab = Longueur(A, B), bc = Longueur(B, C);
+            if (ab == 0.0 || bc == 0.0)
+                continue;
+            const double r1 = std::min(Rayon, ab / 3.0) / ab, r2 = std::min(Rayon, bc / 3.0) / bc;
+            Lisse.push_back({B.X + r1 * (A.X - B.X), B.Y + r1 * (A.Y - B.Y)});
+            Lisse.push_back({B.X + r2 * (C.X - B.X), B.Y + r2 * (C.Y - B.Y)});
+        }
+        Lisse.push_back(Chemin.back());
+        Chemin = std::move(Lisse);
+        Rayon /= 2.0;
+    }
+    return Chemin;
+}
+
 } // namespace
 
 std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
-                                        apprentissage::TAlea& Alea) {
+                                        apprentissage::TAlea& Alea, double Arrondi) {
     std::vector<TPoint> Chemin;
     for (const TPointPixel& P : Modele)
         Chemin.push_back({static_cast<double>(P.X), static_cast<double>(P.Y)});
+    if (Arrondi > 0.0)
+        Chemin = Arrondir(std::move(Chemin), Arrondi);
 
     // Affine change about the first point: the hand starts where it starts.
     const double Echelle = Alea.Entre(0.7, 1.3);

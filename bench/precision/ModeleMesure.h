@@ -16,8 +16,10 @@ namespace quilby::precision {
 /// degrees either way, slant up to 0.25, a slow random wander of up to 3
 /// pixels along the path, a hook of 3 to 10 pixels at the start or the end one
 /// time in five each, and the pointer reporting a position every 1 to 7
-/// pixels. Returns at least one point.
+/// pixels. With `Arrondi`, corners are first rounded by that many pixels
+/// (people rarely draw a sharp corner; the trainer never sees this). Returns
+/// at least one point.
 std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
-                                        apprentissage::TAlea& Alea);
+                                        apprentissage::TAlea& Alea, double Arrondi = 0.0);
 
 } // namespace quilby::precision

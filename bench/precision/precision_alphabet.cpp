@@ -3,7 +3,7 @@
 // recognised against the dictionary trained from the file (or a given one).
 //
 //   precision_alphabet [--gestes FICHIER] [--dico FICHIER | --plafond] [--redessins N]
-//                      [--graine N] [--variantes N] [--plage NOM=VALEUR]...
+//                      [--graine N] [--arrondi PIXELS] [--variantes N] [--plage NOM=VALEUR]...
 #include "Apprentissage.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     std::string CheminGestes = QUILBY_GESTES;
     std::string CheminDico;
     bool Plafond = false;
+    double Arrondi = 0.0;
     TOptionsApprentissage Options;
     unsigned long Redessins = 1000;
     unsigned long long Graine = 7;
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
             CheminDico = argv[i + 1];
         else if (Option == "--redessins")
             Redessins = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (Option == "--arrondi")
+            Arrondi = std::strtod(argv[i + 1], nullptr);
         else if (Option == "--graine")
             Graine = std::strtoull(argv[i + 1], nullptr, 10);
         else {
@@ -99,8 +102,8 @@ int main(int argc, char** argv) {
         TAlea AleaPlafond(Graine + 1000);
         for (const TGeste& Geste : Gestes)
             for (unsigned long r = 0; r < 4 * Redessins; ++r)
-                ++Comptes[CoderPoints(precision::RedessinMesure(Geste.Points, AleaPlafond))]
-                         [Geste.Valeur];
+                ++Comptes[CoderPoints(
+                    precision::RedessinMesure(Geste.Points, AleaPlafond, Arrondi))][Geste.Valeur];
         std::vector<TEntreeApprise> Entrees;
         for (const auto& [Chaine, ParValeur] : Comptes) {
             auto Meilleure = ParValeur.begin();
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
     const auto DebutMesure = std::chrono::steady_clock::now();
     for (const TGeste& Geste : Gestes) {
         for (unsigned long r = 0; r < Redessins; ++r) {
-            const std::string Chaine = CoderPoints(precision::RedessinMesure(Geste.Points, Alea));
+            const std::string Chaine =
+                CoderPoints(precision::RedessinMesure(Geste.Points, Alea, Arrondi));
             Bilan.Noter(Geste.Valeur, precision::ValeurReconnue(Dico, Chaine), Chaine);
         }
     }

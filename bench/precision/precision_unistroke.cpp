@@ -5,7 +5,8 @@
 // plain templates (each training stroke's own chain) and for `apprendre`.
 // Skips, with exit status 0, when the data set is not there.
 //
-//   precision_unistroke [--jeu FICHIER] [--k 1,3,5] [--variantes N] [--plage NOM=VALEUR]...
+//   precision_unistroke [--jeu FICHIER] [--k 1,3,5] [--graine N] [--variantes N]
+//                       [--plage NOM=VALEUR]...
 //                       [--detail]
 #include "Apprentissage.h"
 #include "Mesure.h"
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "réglage inconnu : %s\n", argv[i]);
                 return 2;
             }
-        } else if (Option == "--variantes")
+        } else if (Option == "--graine")
+            Options.Graine = std::strtoull(argv[++i], nullptr, 10);
+        else if (Option == "--variantes")
             Options.Variantes = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "option inconnue : %s\n", argv[i]);
