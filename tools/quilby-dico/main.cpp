@@ -72,9 +72,10 @@ Sous-commandes :
       vides permis), et affiche sur la sortie standard un dictionnaire appris
       sur eux.
 
-  enregistrer [FICHIER]
+  enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des
       tracés d'exemple, ajoutés à FICHIER ou écrits sur la sortie standard.
+      --valeurs=a,b,c fait dessiner ces valeurs l'une après l'autre.
 
 Options :
   --help       affiche cette aide et quitte
