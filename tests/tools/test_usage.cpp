@@ -18,7 +18,9 @@ TEST(Usage, AideDocumenteChaqueSousCommande) {
         for (const char* Synopsis :
              {"  chaine\n", "  distance CHAINE1 CHAINE2\n",
               "  reconnaitre [--majuscules] FICHIER [CHAINE]\n", "  lister FICHIER\n",
-              "  verifier FICHIER\n", "  apprendre FICHIER...\n", "  enregistrer [FICHIER]\n",
+              "  verifier FICHIER\n",
+              "  apprendre [--rapport] [--graine=N] [--variantes=N] FICHIER...\n",
+              "  enregistrer [--valeurs=LISTE] [FICHIER]\n",
               "aucune | texte<TAB>TEXTE | quitter | touche<TAB>CODE | erreur<TAB>MESSAGE"})
             EXPECT_NE(R.Sortie.find(Synopsis), std::string::npos) << Synopsis;
     }

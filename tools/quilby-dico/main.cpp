@@ -66,11 +66,12 @@ Sous-commandes :
       N compte les lignes du fichier à partir de 1. Code de sortie 1 s'il y a
       une erreur, sinon 0 ; 2 si le fichier ne peut pas être lu.
 
-  apprendre FICHIER...
+  apprendre [--rapport] [--graine=N] [--variantes=N] FICHIER...
       Lit des tracés d'exemple, un par ligne, « VALEUR<TAB>X,Y X,Y ... » en
       pixels de zone (le premier point est l'appui ; commentaires # et lignes
-      vides permis), et affiche sur la sortie standard un dictionnaire appris
-      sur eux.
+      vides permis ; « - » pour l'entrée standard), et affiche sur la sortie
+      standard un dictionnaire appris sur eux. Code de sortie 1 pour une ligne
+      mal formée ou aucun geste.
 
   enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des
