@@ -23,8 +23,13 @@ travaux="${FUZZ_JOBS:-2}"
 [[ "$travaux" =~ ^[1-9][0-9]*$ ]] || { echo "FUZZ_JOBS doit être un entier positif : $travaux" >&2; exit 2; }
 
 scripts/deps.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+mkdir -p build
+construction=build/fuzz-construction.log
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)"; } >"$construction" 2>&1; then
+    tail -40 "$construction" >&2
+    echo "fuzz: la construction a échoué (journal : $construction)" >&2
+    exit 1
+fi
 
 cibles=("$@")
 if [ ${#cibles[@]} -eq 0 ]; then
