@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -198,6 +199,13 @@ void TFrmMain::PbDessinMouseMove(TPadDessin* Sender, const TEtatSouris& Etat, QP
 }
 
 void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
+    // A box opened below takes away a hold still in progress (the left button
+    // held through a right-button release), and the release that reports is
+    // the stroke this call is already finishing.
+    if (FRelachementEnCours) {
+        return;
+    }
+    const QScopedValueRollback Garde(FRelachementEnCours, true);
     TActionReconnue Action;
     try {
         // After a confirmed quit the dictionary is gone: a late stroke does nothing.

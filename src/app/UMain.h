@@ -100,6 +100,7 @@ private:
     TAngles FAngles{};
     std::unique_ptr<TListeDico> FListeDico;
     bool FDejaMontree = false;
+    bool FRelachementEnCours = false;
 };
 
 } // namespace quilby

@@ -5,6 +5,7 @@
 #include "BoitesMessage.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
@@ -26,16 +27,19 @@ struct TBoiteVue {
 
 /// Records every box; a confirmation takes the next queued answer (Non when
 /// none is queued). Returns at once: the box counts as closed on return.
+/// With `Modales`, each box also opens a modal dialog while it is "open", which
+/// blocks the other windows as a real box does.
 class TBoitesFactices final : public IBoitesMessage {
 public:
     std::vector<TBoiteVue> Vues;
     std::deque<bool> Reponses;
+    bool Modales = false;
 
     void AfficherMessage(const QString& Texte, const QString& Titre) override {
-        Vues.push_back({TGenreBoite::Message, Texte, Titre});
+        Ouvrir({TGenreBoite::Message, Texte, Titre});
     }
     bool Confirmer(const QString& Texte, const QString& Titre) override {
-        Vues.push_back({TGenreBoite::Confirmation, Texte, Titre});
+        Ouvrir({TGenreBoite::Confirmation, Texte, Titre});
         if (Reponses.empty()) {
             return false;
         }
@@ -44,7 +48,17 @@ public:
         return Reponse;
     }
     void AfficherErreur(const QString& Texte, const QString& Titre) override {
-        Vues.push_back({TGenreBoite::Erreur, Texte, Titre});
+        Ouvrir({TGenreBoite::Erreur, Texte, Titre});
+    }
+
+private:
+    void Ouvrir(TBoiteVue Vue) {
+        Vues.push_back(std::move(Vue));
+        if (Modales) {
+            QDialog Boite;
+            Boite.setModal(true);
+            Boite.show();
+        }
     }
 };
 

@@ -508,6 +508,34 @@ private slots:
         QVERIFY(!Maj->MaintienEnCours());
     }
 
+    // The right button released while the left one still holds the pad: the
+    // box the release opens takes the hold away, and the release that this
+    // reports must not run the release steps a second time inside the first.
+    void relachementDroitPendantLeTraitGauche_data() {
+        QTest::addColumn<QByteArray>("Dico");
+        QTest::addColumn<int>("Genre");
+        QTest::newRow("demande de quitter")
+            << QByteArray("99=3\n") << int(TGenreBoite::Confirmation);
+        QTest::newRow("erreur de conversion") << QByteArray("1x=3\n") << int(TGenreBoite::Erreur);
+    }
+
+    void relachementDroitPendantLeTraitGauche() {
+        QFETCH(QByteArray, Dico);
+        QFETCH(int, Genre);
+        Demarrer(Dico);
+        FBoites->Modales = true;
+        TPadDessin* Maj = Pad("PbDessinMaj");
+        EnvoyerSouris(Maj, QEvent::MouseButtonPress, {10, 50}, Qt::LeftButton, Qt::LeftButton);
+        EnvoyerSouris(Maj, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
+        const auto Deux = Qt::LeftButton | Qt::RightButton;
+        EnvoyerSouris(Maj, QEvent::MouseButtonPress, {60, 50}, Qt::RightButton, Deux);
+        EnvoyerSouris(Maj, QEvent::MouseButtonRelease, {60, 50}, Qt::RightButton, Qt::LeftButton);
+        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
+        QCOMPARE(int(FBoites->Vues[0].Genre), Genre);
+        QVERIFY(!Maj->MaintienEnCours());
+        VerifierRepos(Maj);
+    }
+
     void bandeDeTitre_data() {
         QTest::addColumn<QPoint>("Appui");
         QTest::addColumn<bool>("Glisse");
