@@ -7,9 +7,12 @@
 #include "Skin.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "Outils.h"
 
@@ -77,8 +80,11 @@ private slots:
         Cible.setPlainText(QStringLiteral("ab"));
         Cible.moveCursor(QTextCursor::End);
         QVERIFY(InjecterTouche(&Cible, 97)); // keypad 1
-        QVERIFY(InjecterTouche(&Cible, 8));
         QCOMPARE(Cible.toPlainText(), QStringLiteral("ab"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Cible.toPlainText(), QStringLiteral("ab1"));
+        QVERIFY(InjecterTouche(&Cible, 8));
+        QCOMPARE(Cible.toPlainText(), QStringLiteral("ab1"));
         QCoreApplication::processEvents();
         QCOMPARE(Cible.toPlainText(), QStringLiteral("ab"));
         QVERIFY(!InjecterTouche(nullptr, 8));
@@ -159,6 +165,44 @@ private slots:
         essais::EnvoyerSouris(&Bouton, QEvent::MouseButtonRelease, {50, 5}, Qt::LeftButton,
                               Qt::NoButton);
         QCOMPARE(Clics.count(), 1); // released off the picture: no click
+    }
+
+    // The real confirmation box, answered from the event loop it runs.
+    void confirmationReelle_data() {
+        QTest::addColumn<int>("Reponse"); // a key, or 0 to close the box
+        QTest::addColumn<bool>("Oui");
+        QTest::newRow("Entrée : le bouton par défaut, Oui") << int(Qt::Key_Return) << true;
+        QTest::newRow("Échap : Non") << int(Qt::Key_Escape) << false;
+        QTest::newRow("fermer la boîte : Non") << 0 << false;
+    }
+
+    void confirmationReelle() {
+        QFETCH(int, Reponse);
+        QFETCH(bool, Oui);
+        QString Titre;
+        QString Defaut;
+        bool Question = false;
+        QTimer::singleShot(0, [&] {
+            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (Boite == nullptr) {
+                return; // cannot be: the timer fires in the box's own event loop
+            }
+            Titre = Boite->windowTitle();
+            Question = Boite->icon() == QMessageBox::Question;
+            Defaut = Boite->defaultButton() != nullptr ? Boite->defaultButton()->text() : QString();
+            if (Reponse == 0) {
+                Boite->close();
+            } else {
+                QTest::keyClick(Boite, Qt::Key(Reponse));
+            }
+        });
+        TBoitesMessageQt Boites;
+        QCOMPARE(Boites.Confirmer(QStringLiteral("Voulez vous quitter l'application ?"),
+                                  QStringLiteral("Confirmation")),
+                 Oui);
+        QCOMPARE(Titre, QStringLiteral("Confirmation"));
+        QVERIFY(Question);
+        QCOMPARE(Defaut, QStringLiteral("&Oui"));
     }
 
     void pointFinal_data() {
