@@ -1,5 +1,6 @@
 // The window's small parts on their own: key translation and injection, the
 // outline region, the picture buttons, the error report's full stop.
+#include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "InjecteurTouches.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <stdexcept>
 
 #include "Outils.h"
 
@@ -205,6 +208,37 @@ private slots:
         QCOMPARE(Defaut, QStringLiteral("&Oui"));
     }
 
+    // An exception leaving an event handler stops in the application object:
+    // the error report shows it and the event counts as not handled.
+    void exceptionArreteeParLApplication() {
+        struct TLanceur : QObject {
+            bool event(QEvent* Evenement) override {
+                if (Evenement->type() == QEvent::User) {
+                    throw std::runtime_error("boum");
+                }
+                return QObject::event(Evenement);
+            }
+        } Lanceur;
+        QString Texte;
+        QString Titre;
+        bool IconeErreur = false;
+        QTimer::singleShot(0, [&] {
+            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (Boite == nullptr) {
+                return; // cannot be: the timer fires in the box's own event loop
+            }
+            Texte = Boite->text();
+            Titre = Boite->windowTitle();
+            IconeErreur = Boite->icon() == QMessageBox::Critical;
+            Boite->button(QMessageBox::Ok)->click();
+        });
+        QEvent Evenement(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&Lanceur, &Evenement));
+        QCOMPARE(Texte, QStringLiteral("boum."));
+        QCOMPARE(Titre, QStringLiteral("Quilby"));
+        QVERIFY(IconeErreur);
+    }
+
     void pointFinal_data() {
         QTest::addColumn<QByteArray>("Message");
         QTest::addColumn<bool>("Point");
@@ -243,5 +277,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComposants)
+// The program's own application object, which stops exceptions.
+int main(int argc, char** argv) {
+    TApplicationQuilby Application(argc, argv);
+    Application.setApplicationDisplayName(QStringLiteral("Quilby"));
+    TestComposants Essai;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&Essai, argc, argv);
+}
 #include "tst_composants.moc"
