@@ -38,6 +38,11 @@ bool TGlissementFenetre::eventFilter(QObject* Objet, QEvent* Evenement) {
     case QEvent::MouseMove:
         if (FManuel) {
             auto* Souris = static_cast<QMouseEvent*>(Evenement);
+            // A release lost elsewhere must not leave the window stuck to the pointer.
+            if (!(Souris->buttons() & Qt::LeftButton)) {
+                FManuel = false;
+                return false;
+            }
             FFenetre.move(Souris->globalPosition().toPoint() - FDecalage);
             return true;
         }
