@@ -8,7 +8,7 @@ paquets=(
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xdotool xclip openbox x11-utils imagemagick desktop-file-utils appstream dpkg-dev
+    xvfb xdotool xclip openbox x11-utils imagemagick netpbm desktop-file-utils appstream dpkg-dev
     dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 

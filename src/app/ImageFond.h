@@ -16,7 +16,9 @@ inline constexpr int MemoireMaxImageFondMio = 128;
 /// extension names (no guessing from the content). Returns false, leaving
 /// `Image` null, when the file is missing or unreadable, is not a valid picture
 /// of that kind, has no width or height, or is larger than CoteMaxImageFond on
-/// a side; the size is checked from the header before any pixel is read.
+/// a side; the size is checked from the header before any pixel is read. A
+/// BMP file must also hold all the pixel data its header announces: a
+/// truncated file is refused rather than completed with black.
 bool ChargerImageFond(const QString& Chemin, QImage& Image);
 
 } // namespace quilby
