@@ -493,6 +493,40 @@ private slots:
         QCOMPARE(FBoites->Vues.size(), std::size_t(Ensuite.isEmpty() ? 2 : 1));
     }
 
+    // The text already there, with the user's selection, survives the strokes
+    // that fail; the next letter still goes at the end.
+    void texteConserveSurEchec_data() {
+        QTest::addColumn<QByteArray>("Dico");
+        QTest::addColumn<bool>("Modales");
+        QTest::addColumn<int>("Boites");
+        QTest::newRow("boîte d'erreur de conversion") << QByteArray("1x=3\ns=5\n") << false << 1;
+        QTest::newRow("boîte d'erreur modale qui bloque la fenêtre")
+            << QByteArray("1x=3\ns=5\n") << true << 1;
+        QTest::newRow("code de touche qu'aucune touche ne porte")
+            << QByteArray("200=3\ns=5\n") << false << 0;
+    }
+
+    void texteConserveSurEchec() {
+        QFETCH(QByteArray, Dico);
+        QFETCH(bool, Modales);
+        QFETCH(int, Boites);
+        Demarrer(Dico);
+        FBoites->Modales = Modales;
+        const QString Avant = QString::fromUtf8("Première ligne\nDeuxième, é à ç\n\tfin");
+        Texte()->setPlainText(Avant);
+        QTextCursor Selection = Texte()->textCursor();
+        Selection.setPosition(3);
+        Selection.setPosition(9, QTextCursor::KeepAnchor);
+        Texte()->setTextCursor(Selection);
+        Tracer(Pad("PbDessinMaj"), TraitDroite);
+        QCoreApplication::processEvents();
+        QCOMPARE(Texte()->toPlainText(), Avant);
+        QCOMPARE(int(FBoites->Vues.size()), Boites);
+        VerifierRepos(Pad("PbDessinMaj"));
+        Tracer(Pad("PbDessinMin"), TraitBas);
+        QCOMPARE(Texte()->toPlainText(), Avant + "s");
+    }
+
     void maintienPerdu() {
         Demarrer();
         TPadDessin* Maj = Pad("PbDessinMaj");
