@@ -25,24 +25,7 @@ std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::str
 std::string NomValeur(const std::string& Valeur) {
     if (Valeur == " ")
         return "espace";
-    std::int32_t Code = 0;
-    try {
-        Code = Valeur.size() < 2 ? -1 : ConvertirEntier(Valeur);
-    } catch (const EConvertError&) {
-        return Valeur; // a name, as in the data set
-    }
-    switch (Code) {
-    case -1:
-        return Valeur;
-    case 8:
-        return "effacer";
-    case 13:
-        return "entrée";
-    case 99:
-        return "quitter";
-    default:
-        return "touche " + Valeur;
-    }
+    return apprentissage::NomTouche(Valeur).value_or(Valeur); // else a name, as in the data set
 }
 
 void TBilanReconnaissance::Noter(const std::string& Attendue,

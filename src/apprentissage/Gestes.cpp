@@ -131,4 +131,25 @@ std::string CoderPoints(std::span<const TPointPixel> Points) {
     return Trace;
 }
 
+std::optional<std::string> NomTouche(std::string_view Valeur) {
+    if (Valeur.size() < 2)
+        return std::nullopt;
+    std::int32_t Code = 0;
+    try {
+        Code = ConvertirEntier(Valeur);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+    switch (Code) {
+    case 8:
+        return "effacer";
+    case 13:
+        return "entrée";
+    case 99:
+        return "quitter";
+    default:
+        return "touche " + std::string(Valeur);
+    }
+}
+
 } // namespace quilby::apprentissage

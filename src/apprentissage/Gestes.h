@@ -13,6 +13,7 @@
 #include "UGestionOCR.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,5 +52,9 @@ std::string CoderPoints(std::span<const TPointPixel> Points);
 /// '=', CR, LF or byte 26, and two bytes or more only for an integer. Returns
 /// an empty string when it can, else the reason in French.
 std::string ProblemeValeur(std::string_view Valeur);
+
+/// The name of a key value ("effacer", "entrée", "quitter", "touche NN") for a
+/// value of two bytes or more that converts to an integer; nothing otherwise.
+std::optional<std::string> NomTouche(std::string_view Valeur);
 
 } // namespace quilby::apprentissage

@@ -46,6 +46,23 @@ def verifier(condition, message):
         raise EchecE2E(message)
 
 
+def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=20):
+    """The line a starting server writes on the pipe `lecture` (its display, its address); the
+    pipe is closed afterwards."""
+    ligne = b""
+    fin = time.monotonic() + delai
+    while not ligne.endswith(b"\n"):
+        reste = fin - time.monotonic()
+        verifier(reste > 0 and processus.poll() is None, f"{nom} n'a pas démarré")
+        pret, _, _ = select.select([lecture], [], [], reste)
+        if pret:
+            morceau = os.read(lecture, 256)
+            verifier(morceau, f"{nom} n'a pas donné {quoi}")
+            ligne += morceau
+    os.close(lecture)
+    return ligne.decode().strip()
+
+
 def attendre(condition, delai, quoi, pas=0.05):
     """Polls `condition` until it returns something true, and returns that; fails after `delai`."""
     fin = time.monotonic() + delai
@@ -274,18 +291,8 @@ class Ecran:
             stderr=self._journal("xvfb"))
         os.close(ecriture)
         self.processus.append(xvfb)
-        numero = b""
-        fin = time.monotonic() + 20
-        while not numero.endswith(b"\n"):
-            reste = fin - time.monotonic()
-            verifier(reste > 0 and xvfb.poll() is None, "Xvfb n'a pas démarré")
-            pret, _, _ = select.select([lecture], [], [], reste)
-            if pret:
-                morceau = os.read(lecture, 16)
-                verifier(morceau, "Xvfb n'a pas donné de numéro d'affichage")
-                numero += morceau
-        os.close(lecture)
-        self.display = ":" + numero.decode().strip()
+        numero = lire_ligne_annoncee(lecture, xvfb, "Xvfb", "de numéro d'affichage")
+        self.display = ":" + numero
 
         runtime = self.temp / "runtime"
         runtime.mkdir(mode=0o700)
@@ -314,18 +321,8 @@ class Ecran:
             stderr=self._journal("dbus"))
         os.close(ecriture)
         self.processus.append(bus)
-        adresse = b""
-        fin = time.monotonic() + 20
-        while not adresse.endswith(b"\n"):
-            reste = fin - time.monotonic()
-            verifier(reste > 0 and bus.poll() is None, "dbus-daemon n'a pas démarré")
-            pret, _, _ = select.select([lecture], [], [], reste)
-            if pret:
-                morceau = os.read(lecture, 256)
-                verifier(morceau, "dbus-daemon n'a pas donné son adresse")
-                adresse += morceau
-        os.close(lecture)
-        env["DBUS_SESSION_BUS_ADDRESS"] = adresse.decode().strip()
+        env["DBUS_SESSION_BUS_ADDRESS"] = lire_ligne_annoncee(lecture, bus, "dbus-daemon",
+                                                              "son adresse")
 
         if self.gestionnaire == "openbox":
             wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,

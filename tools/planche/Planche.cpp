@@ -70,18 +70,7 @@ std::string NomValeur(const std::string& Valeur) {
         return "espace";
     if (Valeur.size() == 1 && Valeur[0] >= 'a' && Valeur[0] <= 'z')
         return std::string(1, static_cast<char>(Valeur[0] - 'a' + 'A')) + " " + Valeur;
-    if (Valeur.size() < 2)
-        return Valeur;
-    switch (ConvertirEntier(Valeur)) { // LireGestes let only integers through
-    case 8:
-        return "effacer";
-    case 13:
-        return "entrée";
-    case 99:
-        return "quitter";
-    default:
-        return "touche " + Valeur;
-    }
+    return NomTouche(Valeur).value_or(Valeur);
 }
 
 // The point at path length `s` and the unit direction of travel there.
