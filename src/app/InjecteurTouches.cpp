@@ -1,7 +1,11 @@
 #include "InjecteurTouches.h"
 
+#include "Annulation.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace quilby {
@@ -10,6 +14,17 @@ namespace {
 
 TToucheQt Touche(int Cle, QString Texte = {}, Qt::KeyboardModifiers Mod = Qt::NoModifier) {
     return TToucheQt{Cle, std::move(Texte), Mod};
+}
+
+// Where a key typed into `Cible` acts; null when it is no text editor.
+QTextCursor CurseurDe(QWidget* Cible) {
+    if (auto* Texte = qobject_cast<QPlainTextEdit*>(Cible)) {
+        return Texte->textCursor();
+    }
+    if (auto* Texte = qobject_cast<QTextEdit*>(Cible)) {
+        return Texte->textCursor();
+    }
+    return {};
 }
 
 TToucheQt ToucheClavierNumerique(int Cle, char Caractere) {
@@ -108,11 +123,18 @@ bool InjecterTouche(QWidget* Cible, std::uint8_t Code) {
     if (!Touche || Cible == nullptr) {
         return false;
     }
-    // Scan code 0 and the virtual-key code as the native key, like a key-down
-    // sent through the system's input stream.
-    QCoreApplication::postEvent(Cible,
-                                new QKeyEvent(QEvent::KeyPress, Touche->Touche,
-                                              Touche->Modificateurs, 0, Code, 0, Touche->Texte));
+    // Queued behind the current event; dropped if the target is gone by then.
+    QMetaObject::invokeMethod(
+        Cible,
+        [Cible, Code, Touche = *Touche] {
+            // Scan code 0 and the virtual-key code as the native key, like a
+            // key-down sent through the system's input stream.
+            QKeyEvent Appui(QEvent::KeyPress, Touche.Touche, Touche.Modificateurs, 0, Code, 0,
+                            Touche.Texte);
+            const TEtapeAnnulation Etape(CurseurDe(Cible));
+            QCoreApplication::sendEvent(Cible, &Appui);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

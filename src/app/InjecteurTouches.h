@@ -27,8 +27,9 @@ struct TToucheQt {
 std::optional<TToucheQt> TraduireToucheVirtuelle(std::uint8_t Code);
 
 /// Posts one key press (no release) for `Code` to `Cible`; it is handled by the
-/// event loop after the caller returns. Returns false, posting nothing, for a
-/// code without a key or a null target. Qt takes the event; nothing to free.
+/// event loop after the caller returns, as one undo step of its own when
+/// `Cible` is a text editor. Returns false, posting nothing, for a code without
+/// a key or a null target.
 bool InjecterTouche(QWidget* Cible, std::uint8_t Code);
 
 } // namespace quilby

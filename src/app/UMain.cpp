@@ -1,5 +1,6 @@
 #include "UMain.h"
 
+#include "Annulation.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "Glissement.h"
@@ -94,11 +95,13 @@ void TFrmMain::Disposer() {
     MmText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MmText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MmText->document()->setDocumentMargin(2);
+    MmText->document()->clearUndoRedoStacks(); // the margin is no edit of the user's
     QPalette PaletteTexte = MmText->palette();
     PaletteTexte.setColor(QPalette::Base, QColor(0, 255, 255));
     PaletteTexte.setColor(QPalette::Text, Qt::black);
     MmText->setPalette(PaletteTexte);
     MmText->setFocusPolicy(Qt::StrongFocus);
+    ActiverRetablissement(MmText);
     setFocusProxy(MmText);
 }
 
@@ -251,13 +254,14 @@ void TFrmMain::TerminerTrait(TPadDessin* Pad) {
 }
 
 // Inserted at the end through a cursor rather than by rewriting the whole
-// text, so the user's own editing history is kept.
+// text, so the user's own editing history is kept; each gesture is one undo step.
 void TFrmMain::AjouterTexte(const std::string& Texte) {
     if (Texte.empty()) {
         return;
     }
     QTextCursor Curseur(MmText->document());
     Curseur.movePosition(QTextCursor::End);
+    const TEtapeAnnulation Etape(Curseur);
     Curseur.insertText(QString::fromLatin1(Texte.data(), static_cast<qsizetype>(Texte.size())));
 }
 

@@ -412,6 +412,64 @@ private slots:
         Texte()->removeEventFilter(&Compteur);
     }
 
+    void annulationParGeste_data() {
+        // Saisie: E drawn on the capitals pad, s and e on the lowercase pad, <
+        // the backspace gesture, ^ the return gesture; [text] typed on the keyboard.
+        QTest::addColumn<QString>("Saisie");
+        QTest::addColumn<QStringList>("Annulations"); // the text after each Ctrl+Z, to empty
+        QTest::addColumn<QKeyCombination>("Retablir");
+        const QKeyCombination CtrlY(Qt::ControlModifier, Qt::Key_Y);
+        const QKeyCombination CtrlMajZ(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        QTest::newRow("lettres : une étape par lettre, rétablies par Ctrl+Maj+Z")
+            << "Ese" << QStringList{"Es", "E", ""} << CtrlMajZ;
+        QTest::newRow("lettres : une étape par lettre, rétablies par Ctrl+Y")
+            << "Ese" << QStringList{"Es", "E", ""} << CtrlY;
+        QTest::newRow("effacements et retour : une étape par geste")
+            << "Ess<<^" << QStringList{"E", "Es", "Ess", "Es", "E", ""} << CtrlY;
+        QTest::newRow("frappe au clavier : le groupement de Qt, entre deux gestes")
+            << "E[abc]s" << QStringList{"Eabc", "E", ""} << CtrlMajZ;
+    }
+
+    void annulationParGeste() {
+        QFETCH(QString, Saisie);
+        QFETCH(QStringList, Annulations);
+        QFETCH(QKeyCombination, Retablir);
+        Demarrer();
+        QPlainTextEdit* Zone = Texte();
+        Zone->setFocus();
+        QStringList Etats; // the text after each gesture or typed run
+        for (qsizetype I = 0; I < Saisie.size(); ++I) {
+            const QChar C = Saisie.at(I);
+            if (C == u'[') {
+                const qsizetype Fin = Saisie.indexOf(u']', I);
+                QTest::keyClicks(Zone, Saisie.mid(I + 1, Fin - I - 1));
+                I = Fin;
+            } else {
+                const std::vector<QPoint>& Geste = C == u'E' || C == u'e' ? TraitDroite
+                                                   : C == u's'            ? TraitBas
+                                                   : C == u'<'            ? TraitGauche
+                                                                          : TraitHaut;
+                Tracer(Pad(C == u'E' ? "PbDessinMaj" : "PbDessinMin"), Geste);
+                QCoreApplication::processEvents(); // the key gestures act now
+            }
+            Etats.prepend(Zone->toPlainText());
+        }
+        Etats.append(QString());
+        for (const QString& Attendu : Annulations) {
+            QTest::keyClick(Zone, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(Zone->toPlainText(), Attendu);
+        }
+        QTest::keyClick(Zone, Qt::Key_Z, Qt::ControlModifier); // nothing left to undo
+        QCOMPARE(Zone->toPlainText(), QString());
+        for (auto It = Annulations.rbegin() + 1; It != Annulations.rend(); ++It) {
+            QTest::keyClick(Zone, Retablir.key(), Retablir.keyboardModifiers());
+            QCOMPARE(Zone->toPlainText(), *It);
+        }
+        QTest::keyClick(Zone, Retablir.key(), Retablir.keyboardModifiers());
+        QCOMPARE(Zone->toPlainText(), Etats.front());
+        QVERIFY(!Zone->document()->isRedoAvailable());
+    }
+
     void quitter_data() {
         QTest::addColumn<QString>("Declencheur");
         QTest::addColumn<bool>("Reponse");

@@ -159,6 +159,27 @@ def cas_touches(c):
         comparer_texte(app.texte(), attendu, f"après le geste de la touche {code}")
 
 
+def cas_annuler(c):
+    """Ctrl+Z undoes one gesture at a time, a key gesture included; Ctrl+Shift+Z and Ctrl+Y redo;
+    text typed on the keyboard keeps Qt's grouping (one word, one step)."""
+    app = c.lancer_fenetre()
+    effacer = c.geste_de("touche", 8)[1]
+    for valeur in "ab cd":
+        app.dessiner(PAD_MIN, c.geste(valeur))
+    app.dessiner(PAD_MIN, effacer)
+    comparer_texte(app.texte(), "ab c", "après « ab cd » et un effacement")
+    for touche, attendu in (("ctrl+z", "ab cd"), ("ctrl+z", "ab c"), ("ctrl+z", "ab "),
+                            ("ctrl+shift+z", "ab c"), ("ctrl+y", "ab cd")):
+        app.ecran.touches(touche)
+        comparer_texte(app.texte(), attendu, f"après {touche}")
+    app.ecran.xdotool("type", "--delay", "40", "xyz")
+    app.dessiner(PAD_MIN, c.geste("e"))
+    comparer_texte(app.texte(), "ab cdxyze", "après la frappe de « xyz » et le geste e")
+    for attendu in ("ab cdxyz", "ab cd"):
+        app.ecran.touches("ctrl+z")
+        comparer_texte(app.texte(), attendu, "après ctrl+z")
+
+
 def point_de_bande(c, y_voulu):
     """A point of the window at row y_voulu (inside the outline), near the middle."""
     segments = sorted((r for r in c.runs if r[0] == y_voulu), key=lambda r: r[1] - r[2])
@@ -404,6 +425,7 @@ CAS = {
     "fenetre": cas_fenetre,
     "alphabet": cas_alphabet,
     "touches": cas_touches,
+    "annuler": cas_annuler,
     "glisser": cas_glisser,
     "reduire": cas_reduire,
     "quitter": cas_quitter,
