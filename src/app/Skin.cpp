@@ -2,6 +2,8 @@
 
 #include "UGestionSkin.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 #include <vector>
@@ -49,6 +51,48 @@ void AppliquerSkin(QWidget& Fenetre, const QImage& Image) {
     } else {
         Fenetre.setMask(Region);
     }
+    // The components paint over the picture, and where the window system takes
+    // the mask for the pointer only (Wayland) the window's mask cuts nothing
+    // of them: each is cut to the outline by a mask of its own.
+    for (QWidget* Composant : Fenetre.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect Place = Composant->geometry();
+        const QRegion Garde = Region.isEmpty() ? QRegion(Place) : Region & Place;
+        if (Garde == QRegion(Place)) {
+            Composant->clearMask();
+        } else if (Garde.isEmpty()) {
+            // An empty mask means none to Qt: one pixel outside keeps it all cut.
+            Composant->setMask(QRegion(-1, -1, 1, 1));
+        } else {
+            Composant->setMask(Garde.translated(-Place.topLeft()));
+        }
+    }
+}
+
+QImage ImageSkin(const QImage& Image, QColor Fond) {
+    if (Image.isNull()) {
+        return {};
+    }
+    QImage Peinte(Image.size(), QImage::Format_ARGB32_Premultiplied);
+    Peinte.fill(Qt::transparent);
+    // Clipped to the very region of the mask, so that what is seen is the same
+    // whether the window system honours the mask or the alpha channel.
+    const QRegion Region = RegionSkin(Image);
+    {
+        QPainter Peintre(&Peinte);
+        if (!Region.isEmpty()) {
+            Peintre.setClipRegion(Region);
+        }
+        Peintre.fillRect(Peinte.rect(), Fond);
+        Peintre.drawImage(0, 0, Image);
+    }
+    return Peinte;
+}
+
+void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const QImage& Image, QColor Fond) {
+    // Also turns the window's own background off: ImgFond carries its colour.
+    Fenetre.setAttribute(Qt::WA_TranslucentBackground);
+    ImgFond.setPixmap(QPixmap::fromImage(ImageSkin(Image, Fond)));
+    ImgFond.resize(Image.size());
 }
 
 } // namespace quilby

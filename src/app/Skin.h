@@ -1,10 +1,17 @@
 // The window's outline: the runs of the background picture (UGestionSkin)
-// turned into a Qt region and handed to the window as its mask.
+// turned into a Qt region and handed to the window as its mask, and the
+// picture painted transparent outside them.
+//
+// Both are needed: a Wayland compositor takes the mask for the pointer only
+// and shows what is painted, alpha included; an X server without a compositor
+// ignores alpha (transparent shows black) and shows only what the mask keeps.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 
+class QLabel;
 class QWidget;
 
 namespace quilby {
@@ -16,7 +23,20 @@ QRegion RegionSkin(const QImage& Image);
 
 /// Gives `Fenetre` the picture's size and cuts it to RegionSkin(Image): what is
 /// seen and what takes the pointer. A picture with no run leaves the window
-/// unshaped (no mask).
+/// unshaped (no mask). Its child widgets, in place by then, are cut to the same
+/// outline, each by a mask of its own where the outline crosses it.
 void AppliquerSkin(QWidget& Fenetre, const QImage& Image);
+
+/// The picture as the window paints it: fully transparent on every pixel
+/// outside RegionSkin(Image), elsewhere the picture laid on `Fond`, opaque. A
+/// picture with no run is painted whole on `Fond`, as the window it leaves
+/// unshaped shows it whole. Null for a null picture.
+QImage ImageSkin(const QImage& Image, QColor Fond);
+
+/// Before `Fenetre` is first shown: gives it an alpha channel and no
+/// background of its own, so that it shows only what is painted in it, and
+/// gives `ImgFond`, which lies at the window's top-left corner, ImageSkin(Image,
+/// Fond) at its size. AppliquerSkin then sizes and cuts the window when shown.
+void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const QImage& Image, QColor Fond);
 
 } // namespace quilby

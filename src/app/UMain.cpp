@@ -111,8 +111,7 @@ bool TFrmMain::Initialiser() {
         FBoites.AfficherMessage(QString::fromUtf8(MessageImageFond), Titre);
         return false;
     }
-    ImgFond->setPixmap(QPixmap::fromImage(FImageFond));
-    ImgFond->resize(FImageFond.size());
+    PreparerSkin(*this, *ImgFond, FImageFond, QColor::fromRgb(CouleurFenetre));
 
     FTrace.clear();
     PbDessinMaj->DefinirLargeurPlume(2);
@@ -121,7 +120,6 @@ bool TFrmMain::Initialiser() {
     QPalette Palette = palette();
     Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
     setPalette(Palette);
-    setAutoFillBackground(true);
 
     AppliquerCurseurStylo();
     FListeDico = std::make_unique<TListeDico>();
