@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
+    // Window lists and tools find the window by this name (WM_NAME on X11).
+    FrmMain.setWindowTitle(Application.applicationDisplayName());
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
