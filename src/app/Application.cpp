@@ -3,6 +3,7 @@
 #include "BoitesMessage.h"
 
 #include <QIcon>
+#include <QTranslator>
 
 #include <exception>
 
@@ -29,6 +30,16 @@ bool TApplicationQuilby::notify(QObject* Destinataire, QEvent* Evenement) {
                                           applicationDisplayName());
     }
     return false;
+}
+
+bool TraduireQtEnFrancais(const QString& Dossier) {
+    auto* Traducteur = new QTranslator(QCoreApplication::instance());
+    if (!Traducteur->load(QStringLiteral("qtbase_fr"), Dossier)) {
+        delete Traducteur;
+        return false;
+    }
+    QCoreApplication::installTranslator(Traducteur);
+    return true;
 }
 
 QIcon IconeQuilby() {

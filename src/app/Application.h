@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLibraryInfo>
 
 namespace quilby {
 
@@ -17,6 +18,13 @@ public:
 /// Registers the built-in pictures (cursor, buttons, icons) held by this
 /// library. Call once after creating the application object.
 void InitialiserRessources();
+
+/// Installs Qt's own French translation, read from `Dossier` (Qt's translations
+/// folder unless told), so that the texts Qt itself shows, such as the text
+/// area's right-click menu, read in French whatever the locale. Returns false,
+/// and they stay in English, when the file is missing or unreadable.
+bool TraduireQtEnFrancais(
+    const QString& Dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 /// The application icon, in every size the resources hold.
 QIcon IconeQuilby();
