@@ -2,7 +2,10 @@
 
 #include "BoitesMessage.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <exception>
@@ -44,10 +47,22 @@ bool TraduireQtEnFrancais(const QString& Dossier) {
 
 QIcon IconeQuilby() {
     QIcon Icone;
-    for (int Taille : {16, 32, 48, 64, 128, 256}) {
-        Icone.addFile(QStringLiteral(":/quilby-%1.png").arg(Taille), QSize(Taille, Taille));
+    // The sizes a window's own icon is drawn at, by title bars, task bars and
+    // window lists, twice over for doubled screens. Every one is decoded, and
+    // sent to the X server, before the window shows: the 128 and 256 pixel
+    // ones cost more than the rest of the window's pictures, and the larger
+    // sizes come from the icon theme through the desktop entry.
+    for (int Taille : {16, 32, 48, 64}) {
+        Icone.addPixmap(
+            QPixmap::fromImage(LireImageInterne(QStringLiteral(":/quilby-%1.png").arg(Taille))));
     }
     return Icone;
+}
+
+QImage LireImageInterne(const QString& Chemin) {
+    QImageReader Lecteur(Chemin, QFileInfo(Chemin).suffix().toLatin1());
+    Lecteur.setAutoDetectImageFormat(false);
+    return Lecteur.read();
 }
 
 } // namespace quilby

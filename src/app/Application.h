@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QLibraryInfo>
 
 namespace quilby {
@@ -26,7 +27,12 @@ void InitialiserRessources();
 bool TraduireQtEnFrancais(
     const QString& Dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
-/// The application icon, in every size the resources hold.
+/// The window's icon, 16 to 64 pixels.
 QIcon IconeQuilby();
+
+/// Reads a picture of the program's resources in the format its name ends
+/// with. Qt left to recognise a file, even one it reads itself, first loads
+/// every image plugin installed, a library each, to ask whether it does.
+QImage LireImageInterne(const QString& Chemin);
 
 } // namespace quilby
