@@ -1,9 +1,11 @@
-// Start-up time: from exec to the main window mapped, for the real program and
-// for a bare Qt widget of the same size, started turn about in one Xvfb of our
-// own. The X server reports the mapping to a watcher selected on the root
-// window (MapNotify), so the end of each measure is the server's own moment,
-// read without polling; the window must be the child's (_NET_WM_PID) and of
-// the background picture's size, or the run stops with an error.
+// Start-up time: from exec to the main window mapped, for the real program, for
+// a bare Qt widget of the same size, and for that widget holding an empty text
+// area where the program has its own (what showing any text costs: the font
+// configuration is read and a font loaded before the window shows), started
+// turn about in one Xvfb of our own. The X server reports the mapping to a watcher selected on the
+// root window (MapNotify), so the end of each measure is the server's own moment, read without
+// polling; the window must be the child's (_NET_WM_PID) and of the background picture's size, or
+// the run stops with an error.
 //
 //   bench_demarrage [--quilby PROGRAMME] [--nue PROGRAMME] [--donnees DOSSIER]
 //                   [--lancements N] [--echauffement N] [--detail]
@@ -12,7 +14,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -383,21 +384,23 @@ int Mesurer(int argc, char** argv) {
     }
 
     const TTaille Taille = TailleBmp(Dossier + "/Fond.bmp");
-    std::array<TProgramme, 2> Programmes{
-        TProgramme{"quilby", {Quilby}, {}, {}},
-        TProgramme{"widget Qt nu",
-                   {Nue, std::to_string(Taille.Largeur), std::to_string(Taille.Hauteur)},
-                   {},
-                   {}}};
+    const std::string Largeur = std::to_string(Taille.Largeur);
+    const std::string Hauteur = std::to_string(Taille.Hauteur);
+    std::vector<TProgramme> Programmes{
+        {"quilby", {Quilby}, {}, {}},
+        {"widget nu", {Nue, Largeur, Hauteur}, {}, {}},
+        {"widget + texte", {Nue, Largeur, Hauteur, "texte"}, {}, {}}};
 
     TServeurX Serveur;
     TGuetteur Guetteur(Serveur.Affichage());
     const std::vector<std::string> Variables = Environnement(Serveur.Affichage());
 
-    // Turn about, the order swapped every round so neither always follows the other.
+    // Turn about, each round starting one program further, so that none always
+    // follows the same other.
+    const std::size_t Nombre = Programmes.size();
     for (int Tour = 0; Tour < Echauffement + Lancements; ++Tour) {
-        for (int J = 0; J < 2; ++J) {
-            TProgramme& Programme = Programmes[(Tour + J) % 2];
+        for (std::size_t J = 0; J < Nombre; ++J) {
+            TProgramme& Programme = Programmes[(static_cast<std::size_t>(Tour) + J) % Nombre];
             const TMesure Mesure = Lancer(Guetteur, Programme, Dossier, Variables, Taille);
             if (Tour >= Echauffement) {
                 Programme.Mesures.push_back(Mesure.Duree);
@@ -415,19 +418,21 @@ int Mesurer(int argc, char** argv) {
                 "%d lancements de chacun tour à tour après %d d'échauffement\n\n",
                 Taille.Largeur, Taille.Hauteur, Serveur.Affichage().c_str(), Lancements,
                 Echauffement);
-    std::printf("%-14s   %-22s   %s\n", "", "durée", "temps processeur");
+    std::printf("%-16s   %-22s   %s\n", "", "durée", "temps processeur");
     for (const TProgramme& P : Programmes) {
-        std::printf("%-14s : médiane %6.1f ms, p95 %6.1f ms ; médiane %6.1f ms, p95 %6.1f ms\n",
+        std::printf("%-16s : médiane %6.1f ms, p95 %6.1f ms ; médiane %6.1f ms, p95 %6.1f ms\n",
                     P.Nom.c_str(), Mediane(P.Mesures), Centile95(P.Mesures), Mediane(P.Processeur),
                     Centile95(P.Processeur));
     }
-    const TProgramme& Q = Programmes[0];
-    const TProgramme& N = Programmes[1];
-    std::printf("%-14s : médiane %6.2f,    p95 %6.2f    ; médiane %6.2f,    p95 %6.2f\n",
-                "quilby / nu", Mediane(Q.Mesures) / Mediane(N.Mesures),
-                Centile95(Q.Mesures) / Centile95(N.Mesures),
-                Mediane(Q.Processeur) / Mediane(N.Processeur),
-                Centile95(Q.Processeur) / Centile95(N.Processeur));
+    const auto Rapport = [](const char* Nom, const TProgramme& A, const TProgramme& B) {
+        std::printf("%-16s : médiane %6.2f,    p95 %6.2f    ; médiane %6.2f,    p95 %6.2f\n", Nom,
+                    Mediane(A.Mesures) / Mediane(B.Mesures),
+                    Centile95(A.Mesures) / Centile95(B.Mesures),
+                    Mediane(A.Processeur) / Mediane(B.Processeur),
+                    Centile95(A.Processeur) / Centile95(B.Processeur));
+    };
+    Rapport("quilby / nu", Programmes[0], Programmes[1]);
+    Rapport("texte / nu", Programmes[2], Programmes[1]);
     return 0;
 }
 
