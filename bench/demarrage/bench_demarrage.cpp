@@ -1,21 +1,25 @@
-// Start-up time: from exec to the main window mapped, for the real program, for
-// a bare Qt widget of the same size, and for that widget holding an empty text
-// area where the program has its own (what showing any text costs: the font
-// configuration is read and a font loaded before the window shows), started
-// turn about in one Xvfb of our own. The X server reports the mapping to a watcher selected on the
-// root window (MapNotify), so the end of each measure is the server's own moment, read without
-// polling; the window must be the child's (_NET_WM_PID) and of the background picture's size, or
-// the run stops with an error.
+// Start-up time, from exec to the main window mapped: the real program, a bare
+// Qt widget of the same size, and that widget holding an empty text area where
+// the program has its own (what showing any text costs before the window
+// maps: the font configuration is read and a font loaded), started turn about
+// in one Xvfb of our own. The X server itself reports each mapping to a
+// watcher selected on the root window (MapNotify), read as it comes; the
+// window must be the child's (_NET_WM_PID) and of the background picture's
+// size, or the run stops with an error. Also printed: the CPU time each
+// process had used by then, which a busy machine disturbs less.
 //
 //   bench_demarrage [--quilby PROGRAMME] [--nue PROGRAMME] [--donnees DOSSIER]
 //                   [--lancements N] [--echauffement N] [--detail]
 //
-// The real program starts in DOSSIER, which must hold Quilby.dico and Fond.bmp.
+// The real program starts in DOSSIER, which must hold Quilby.dico and Fond.bmp;
+// `--nue` is the yardstick program (fenetre_nue). Children get the caller's
+// environment on our display, through xcb.
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -109,8 +113,12 @@ public:
             Echouer("pipe2");
         }
         FPid = fork();
+        if (FPid < 0) {
+            Echouer("fork");
+        }
         if (FPid == 0) {
-            dup2(Tube[1], 3); // dup2 clears close-on-exec
+            dup2(Tube[1], 3);
+            fcntl(3, F_SETFD, 0); // kept across exec, even when the pipe was already 3
             const int Nul = open("/dev/null", O_RDWR);
             dup2(Nul, 0);
             dup2(Nul, 1);
@@ -127,6 +135,8 @@ public:
         }
         close(Tube[0]);
         if (Numero.empty()) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
             Echouer("Xvfb n'a pas démarré (est-il installé ?)");
         }
         FAffichage = ":" + Numero;
@@ -245,8 +255,7 @@ private:
     xcb_atom_t FAtomePid = 0;
 };
 
-/// CPU time used so far by every thread of `Pid`, in milliseconds: what the
-/// start-up cost, whatever else the machine was doing.
+/// CPU time used so far by every thread of `Pid`, in milliseconds.
 double TempsProcesseur(pid_t Pid) {
     const std::string Taches = "/proc/" + std::to_string(Pid) + "/task";
     DIR* Dossier = opendir(Taches.c_str());
@@ -383,6 +392,14 @@ int Mesurer(int argc, char** argv) {
         }
     }
 
+    // The children start in DOSSIER: a relative program path would be read from there.
+    for (std::string* Chemin : {&Quilby, &Nue}) {
+        char Absolu[PATH_MAX];
+        if (realpath(Chemin->c_str(), Absolu) == nullptr) {
+            Echouer(*Chemin + " : " + std::strerror(errno));
+        }
+        *Chemin = Absolu;
+    }
     const TTaille Taille = TailleBmp(Dossier + "/Fond.bmp");
     const std::string Largeur = std::to_string(Taille.Largeur);
     const std::string Hauteur = std::to_string(Taille.Hauteur);
