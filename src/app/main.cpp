@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     Application.setWindowIcon(quilby::IconeQuilby());
-    quilby::TraduireQtEnFrancais(); // without it Qt's own texts stay in English
+    quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
