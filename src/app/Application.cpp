@@ -2,7 +2,11 @@
 
 #include "BoitesMessage.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTranslator>
 
 #include <exception>
 
@@ -31,12 +35,34 @@ bool TApplicationQuilby::notify(QObject* Destinataire, QEvent* Evenement) {
     return false;
 }
 
+bool TraduireQtEnFrancais(const QString& Dossier) {
+    auto* Traducteur = new QTranslator(QCoreApplication::instance());
+    if (!Traducteur->load(QStringLiteral("qtbase_fr"), Dossier)) {
+        delete Traducteur;
+        return false;
+    }
+    QCoreApplication::installTranslator(Traducteur);
+    return true;
+}
+
 QIcon IconeQuilby() {
     QIcon Icone;
-    for (int Taille : {16, 32, 48, 64, 128, 256}) {
-        Icone.addFile(QStringLiteral(":/quilby-%1.png").arg(Taille), QSize(Taille, Taille));
+    // The sizes a window's own icon is drawn at, by title bars, task bars and
+    // window lists, twice over for doubled screens. Every one is decoded, and
+    // sent to the X server, before the window shows: the 128 and 256 pixel
+    // ones cost more than the rest of the window's pictures, and the larger
+    // sizes come from the icon theme through the desktop entry.
+    for (int Taille : {16, 32, 48, 64}) {
+        Icone.addPixmap(
+            QPixmap::fromImage(LireImageInterne(QStringLiteral(":/quilby-%1.png").arg(Taille))));
     }
     return Icone;
+}
+
+QImage LireImageInterne(const QString& Chemin) {
+    QImageReader Lecteur(Chemin, QFileInfo(Chemin).suffix().toLatin1());
+    Lecteur.setAutoDetectImageFormat(false);
+    return Lecteur.read();
 }
 
 } // namespace quilby

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
+#include <QLibraryInfo>
 
 namespace quilby {
 
@@ -18,7 +20,19 @@ public:
 /// library. Call once after creating the application object.
 void InitialiserRessources();
 
-/// The application icon, in every size the resources hold.
+/// Installs Qt's own French translation, read from `Dossier` (Qt's translations
+/// folder unless told), so that the texts Qt itself shows, such as the text
+/// area's right-click menu, read in French whatever the locale. Returns false,
+/// and they stay in English, when the file is missing or unreadable.
+bool TraduireQtEnFrancais(
+    const QString& Dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+
+/// The window's icon, 16 to 64 pixels.
 QIcon IconeQuilby();
+
+/// Reads a picture of the program's resources in the format its name ends
+/// with. Qt left to recognise a file, even one it reads itself, first loads
+/// every image plugin installed, a library each, to ask whether it does.
+QImage LireImageInterne(const QString& Chemin);
 
 } // namespace quilby

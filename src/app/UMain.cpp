@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "Annulation.h"
+#include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "Glissement.h"
@@ -71,11 +72,11 @@ void TFrmMain::Disposer() {
 
     ImgFermer = new TImageBouton(this);
     Placer(ImgFermer, "ImgFermer", 56, 392, 52, 44);
-    ImgFermer->DefinirImage(QImage(QStringLiteral(":/fermer.bmp")));
+    ImgFermer->DefinirImage(LireImageInterne(QStringLiteral(":/fermer.bmp")));
 
     ImgReduire = new TImageBouton(this);
     Placer(ImgReduire, "ImgReduire", 216, 392, 52, 44);
-    ImgReduire->DefinirImage(QImage(QStringLiteral(":/reduire.bmp")));
+    ImgReduire->DefinirImage(LireImageInterne(QStringLiteral(":/reduire.bmp")));
 
     PbDessinMaj = new TPadDessin(this);
     Placer(PbDessinMaj, "PbDessinMaj", 52, 274, 108, 100);
@@ -129,7 +130,7 @@ bool TFrmMain::Initialiser() {
 }
 
 void TFrmMain::AppliquerCurseurStylo() {
-    const QPixmap Stylo(QStringLiteral(":/stylo.png"));
+    const QPixmap Stylo = QPixmap::fromImage(LireImageInterne(QStringLiteral(":/stylo.png")));
     for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
         if (Stylo.isNull()) {
             Pad->unsetCursor(); // the platform's default cursor

@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     Application.setWindowIcon(quilby::IconeQuilby());
+    quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
+    // Window lists and tools find the window by this name (WM_NAME on X11).
+    FrmMain.setWindowTitle(Application.applicationDisplayName());
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });

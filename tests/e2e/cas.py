@@ -11,6 +11,7 @@ import argparse
 import configparser
 import difflib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -121,6 +122,21 @@ def cas_fenetre(c):
              f"étendue de la forme {c.ecran.etendue_forme(app.fenetre)}, "
              f"celle de l'image {etendue(c.runs)}")
     comparer_forme(c, app, "au démarrage")
+
+
+def cas_titre(c):
+    """The main window is named "Quilby" in WM_NAME too, the name window lists and `xdotool
+    search --name` read: the search finds the main window, and no other shown window."""
+    app = c.lancer_fenetre()
+    nom = c.ecran.sortie(["xprop", "-id", app.fenetre, "WM_NAME"]).strip()
+    verifier(re.fullmatch(r'WM_NAME\((STRING|UTF8_STRING|COMPOUND_TEXT)\) = "Quilby"', nom),
+             f"nom de la fenêtre principale : {nom!r}")
+    trouvees = [int(f) for f in c.ecran.sortie(["xdotool", "search", "--name", "^Quilby$"],
+                                               verif=False).split()]
+    verifier(app.fenetre in trouvees,
+             f"xdotool search --name Quilby trouve {trouvees}, pas la fenêtre {app.fenetre}")
+    visibles = [f for f in trouvees if c.ecran.geometrie(f)[4]]
+    verifier(visibles == [app.fenetre], f"fenêtres visibles nommées Quilby : {visibles}")
 
 
 def cas_alphabet(c):
@@ -423,6 +439,7 @@ def cas_capture(c):
 
 CAS = {
     "fenetre": cas_fenetre,
+    "titre": cas_titre,
     "alphabet": cas_alphabet,
     "touches": cas_touches,
     "annuler": cas_annuler,
