@@ -7,11 +7,14 @@ from the X server, dialogs read through the accessibility bus (AT-SPI), the only
 text of a Qt message box from outside.
 
 Waits poll a condition until a deadline: the deadlines are generous and bound a broken run, they
-are never what a test checks.
+are never what a test checks. They are meant for a loaded machine, where a program, the X server or
+the window manager may each fall a second or more behind.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
+import math
 import os
 import re
 import select
@@ -37,6 +40,10 @@ MESSAGE_DICO = "Problème lors du chargement du dictionnaire, vérifez votre ins
 MESSAGE_QUITTER = "Voulez vous quitter l'application ?"
 
 
+# The deadline of a wait: it only bounds a broken run.
+DELAI = 30
+
+
 class EchecE2E(AssertionError):
     """A check of an end-to-end case failed."""
 
@@ -46,7 +53,7 @@ def verifier(condition, message):
         raise EchecE2E(message)
 
 
-def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=20):
+def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=DELAI):
     """The line a starting server writes on the pipe `lecture` (its display, its address); the
     pipe is closed afterwards."""
     ligne = b""
@@ -238,6 +245,42 @@ def appliquer_touche(texte, code):
 
 
 # --------------------------------------------------------------------------------------------
+# Strokes as a pointer reports them. A mouse reports where it is 125 times a second or more, a few
+# pixels apart at writing speed; it never jumps from corner to corner of a letter. Drawn that way,
+# a move lost or merged on the way costs a few pixels of the stroke, not one of its sides.
+
+PAS_POINTEUR = 3  # pixels of path between two reports
+# Pause after each report: with xdotool's own time per move, a report every 6 to 8 ms (125 to
+# 160 Hz), a stroke of 100 pixels in about a quarter of a second.
+PERIODE_POINTEUR = 0.005
+
+
+def deplacements_pointeur(points, pas=PAS_POINTEUR):
+    """The positions a pointer reports while it is drawn along the polyline `points`: the first
+    point, one every `pas` pixels of path (rounded to the pixel, never the same twice running),
+    and the last point. The corners are passed through like any other part of the path."""
+    def pixel(x, y):
+        # Half up, not to even: the same reports wherever the stroke is drawn.
+        return math.floor(x + 0.5), math.floor(y + 0.5)
+
+    sortie = [pixel(*points[0])]
+    avance = pas  # where the next report falls, in path length from the segment's start
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        longueur = math.hypot(x1 - x0, y1 - y0)
+        while avance <= longueur:
+            t = avance / longueur
+            p = pixel(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+            if p != sortie[-1]:
+                sortie.append(p)
+            avance += pas
+        avance -= longueur
+    fin = pixel(*points[-1])
+    if fin != sortie[-1]:
+        sortie.append(fin)
+    return sortie
+
+
+# --------------------------------------------------------------------------------------------
 # X server, window manager, accessibility bus.
 
 
@@ -331,7 +374,7 @@ class Ecran:
             self.processus.append(wm)
             attendre(lambda: "window id" in self.sortie(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], verif=False),
-                20, "openbox prêt")
+                DELAI, "openbox prêt")
             # openbox announces itself before it manages windows; one round trip more.
             self.sortie(["xprop", "-root", "_NET_ACTIVE_WINDOW"], verif=False)
         self.a11y = Accessibilite(env)
@@ -437,10 +480,12 @@ class Ecran:
 
     # -- pointer and keys --
 
-    def trace(self, points, pause=0.015):
-        """One stroke with the left button: move to the first point, press, move through the
-        others one event at a time, release. Points in screen coordinates."""
-        (x0, y0), reste = points[0], points[1:]
+    def trace(self, points, pause=PERIODE_POINTEUR):
+        """One stroke with the left button, as a pointer reports it: move to the first point,
+        press, go along the polyline through the others with a move every few pixels
+        (`deplacements_pointeur`), one every `pause` seconds, release. Points in screen
+        coordinates."""
+        (x0, y0), *reste = deplacements_pointeur(points)
         args = ["mousemove", x0, y0, "sleep", "0.03", "mousedown", "1", "sleep", "0.03"]
         for x, y in reste:
             args += ["mousemove", x, y, "sleep", pause]
@@ -463,17 +508,16 @@ class Ecran:
     def touches(self, *touches):
         self.xdotool("key", "--clearmodifiers", "--delay", "40", *touches)
 
-    def presse_papiers(self, delai=3.0, temoin=None):
+    def presse_papiers(self, delai=10, temoin=None):
         """The clipboard's text once it differs from `temoin`; `temoin` when it never does."""
         def lire():
             r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                               env=self.env, capture_output=True, timeout=10)
+                               env=self.env, capture_output=True, timeout=DELAI)
             texte = r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
-            return texte if texte is not None and texte != temoin else None
+            return (texte,) if texte is not None and texte != temoin else None
 
         try:
-            return attendre(lambda: (lire(),) if lire() is not None else None, delai,
-                            "le presse-papiers change")[0]
+            return attendre(lire, delai, "le presse-papiers change")[0]
         except EchecE2E:
             return temoin
 
@@ -511,6 +555,27 @@ class Accessibilite:
                 app.set_cache_mask(self.Atspi.Cache.NONE)
                 return app
         return None
+
+    def texte_saisi(self, pid):
+        """The text of the program's text area, lines ending in \\n; None without one. Read at
+        once over the bus, it can be ahead of input the program has not handled yet."""
+        def chercher(objet):
+            for i in range(objet.get_child_count()):
+                enfant = objet.get_child_at_index(i)
+                if enfant is None:
+                    continue
+                if enfant.get_role_name() == "text":
+                    return enfant
+                trouve = chercher(enfant)
+                if trouve is not None:
+                    return trouve
+            return None
+
+        app = self._application(pid)
+        zone = chercher(app) if app is not None else None
+        if zone is None:
+            return None
+        return self.Atspi.Text.get_text(zone, 0, -1).replace("\u2029", "\n")
 
     def _visible(self, objet):
         etats = objet.get_state_set()
@@ -569,7 +634,17 @@ class Quilby:
     def vivant(self):
         return self.proc.poll() is None
 
-    def attendre_fenetre(self, largeur, hauteur, delai=15):
+    @contextlib.contextmanager
+    def suspendu(self):
+        """Stops the program for the time of the block, as a machine too busy to run it would:
+        what the X server sends it meanwhile waits in its connection."""
+        os.kill(self.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.pid, signal.SIGCONT)
+
+    def attendre_fenetre(self, largeur, hauteur, delai=DELAI):
         """Waits for the main window, the visible normal window of the picture's size."""
         def trouver():
             verifier(self.vivant(), f"quilby s'est terminé (statut {self.proc.returncode})")
@@ -590,14 +665,14 @@ class Quilby:
         return [f for f in self.ecran.fenetres_visibles(self.pid)
                 if self.ecran.type_fenetre(f) == "DIALOG"]
 
-    def attendre_dialogue(self, delai=10):
+    def attendre_dialogue(self, delai=DELAI):
         """Waits for one dialog; returns (window, what it says)."""
         fenetre = attendre(lambda: (self.dialogues_x() or [None])[0], delai, "un dialogue")
         contenu = attendre(lambda: (self.ecran.a11y.dialogues(self.pid) or [None])[0], delai,
                            "le contenu du dialogue par l'accessibilité")
         return fenetre, contenu
 
-    def attendre_sans_dialogue(self, delai=10):
+    def attendre_sans_dialogue(self, delai=DELAI):
         attendre(lambda: not self.vivant() or not self.dialogues_x(), delai,
                  "le dialogue se ferme")
 
@@ -614,12 +689,19 @@ class Quilby:
         return fx + zone[0] + x, fy + zone[1] + y
 
     def dessiner(self, pad, points):
-        """Draws a template stroke (pad pixels) on a pad (PAD_MAJ or PAD_MIN)."""
+        """Draws a template stroke (pad pixels) on a pad (PAD_MAJ or PAD_MIN), as a pointer
+        would: see `Ecran.trace`."""
         fx, fy, _, _, _ = self.position()
         self.ecran.trace([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points])
 
-    def texte(self):
-        """The whole text of the text area, read through the clipboard (select all, copy)."""
+    def texte(self, attendu=None):
+        """The whole text of the text area, read through the clipboard (select all, copy): the
+        keys of the copy come behind every stroke drawn before, so what is read is the text once
+        they are all handled. With `attendu`, first waits (see `attendre_saisi`) until the text
+        area shows it: a key gesture's key acts only once the input queued behind its stroke is
+        handled, and coming after the select-all it would act on the whole text."""
+        if attendu is not None:
+            self.attendre_saisi(attendu)
         self.ecran.activer(self.fenetre)
         temoin = f"<témoin {time.monotonic_ns()}>"
         self.ecran.poser_presse_papiers(temoin)
@@ -627,9 +709,26 @@ class Quilby:
         texte = self.ecran.presse_papiers(temoin=temoin)
         # Leave nothing selected, the caret at the end, as strokes expect.
         self.ecran.touches("ctrl+End")
-        return "" if texte == temoin else texte
+        if texte != temoin:
+            return texte
+        # An empty text area copies nothing. The keys have long been handled by now: the
+        # accessibility bus tells an empty text area from a copy that never came.
+        saisi = self.ecran.a11y.texte_saisi(self.pid)
+        verifier(saisi == "", f"la copie du texte n'est pas arrivée ; la zone de texte contient "
+                              f"{saisi!r}")
+        return ""
 
-    def attendre_fin(self, delai=10):
+    def attendre_saisi(self, attendu, delai=10):
+        """Waits until the text area shows `attendu` over the accessibility bus; True if it did.
+        That reading does not wait for input still queued, so it serves to wait, not to check."""
+        try:
+            attendre(lambda: self.ecran.a11y.texte_saisi(self.pid) == attendu, delai,
+                     f"la zone de texte montre {attendu!r}")
+            return True
+        except EchecE2E:
+            return False
+
+    def attendre_fin(self, delai=DELAI):
         try:
             return self.proc.wait(delai)
         except subprocess.TimeoutExpired:
