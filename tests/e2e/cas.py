@@ -198,24 +198,26 @@ def cas_glisser(c):
     x, y, w, h, _ = app.position()
     bx, by = point_de_bande(c, BANDE_TITRE // 2)
     dx, dy = -120, -60
-    c.ecran.glisser((x + bx, y + by), (x + bx + dx, y + by + dy))
     attendu = (x + dx, y + dy)
-    nx, ny, _, _, _ = attendre(
-        lambda: (lambda g: g if abs(g[0] - attendu[0]) <= 2 and abs(g[1] - attendu[1]) <= 2
-                 else None)(app.position()), DELAI,
-        f"la fenêtre glisse de {x},{y} à {attendu}")
+
+    def arrivee():
+        g = app.position()
+        return g if abs(g[0] - attendu[0]) <= 2 and abs(g[1] - attendu[1]) <= 2 else None
+
+    c.ecran.glisser((x + bx, y + by), (x + bx + dx, y + by + dy),
+                    fenetre=lambda: app.position()[:2])
+    nx, ny, _, _, _ = attendre(arrivee, DELAI, f"la fenêtre glisse de {x},{y} à {attendu}")
 
     # Just below the band: the press is an ordinary press on the form.
     sx, sy = point_de_bande(c, BANDE_TITRE)
     c.ecran.glisser((nx + sx, ny + sy), (nx + sx + 80, ny + sy + 50))
-    time.sleep(0.3)
-    gx, gy, _, _, _ = app.position()
-    verifier((gx, gy) == (nx, ny), f"un appui à y = {BANDE_TITRE} a déplacé la fenêtre "
-                                   f"de {nx},{ny} à {gx},{gy}")
-
     lettre, points = c.lettres(1)[0]
     app.dessiner(PAD_MIN, points)
     comparer_texte(app.texte(), lettre.lower(), "écrire après le déplacement")
+    # The copy's keys came after the drag: whatever it did is done.
+    gx, gy, _, _, _ = app.position()
+    verifier((gx, gy) == (nx, ny), f"un appui à y = {BANDE_TITRE} a déplacé la fenêtre "
+                                   f"de {nx},{ny} à {gx},{gy}")
     comparer_forme(c, app, "après le déplacement")
 
 

@@ -446,8 +446,8 @@ class Ecran:
         w, h, x, y = (int(g) for g in m.groups())
         return x, y, w, h
 
-    def rectangles_forme(self, fenetre, genre=0):
-        """The rectangles of a window's shape (0 bounding, 2 input), straight from the server."""
+    def _x11(self):
+        """Our own Xlib connection to the server, opened once: (libX11, libXext, display)."""
         if self._xlib is None:
             x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
             xext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
@@ -459,10 +459,20 @@ class Ecran:
             xext.XShapeGetRectangles.argtypes = [
                 ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+            x11.XDefaultRootWindow.restype = ctypes.c_ulong
+            x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x11.XQueryPointer.argtypes = [
+                ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                ctypes.POINTER(ctypes.c_ulong), *[ctypes.POINTER(ctypes.c_int)] * 4,
+                ctypes.POINTER(ctypes.c_uint)]
             affichage = x11.XOpenDisplay(self.display.encode())
             verifier(affichage, f"XOpenDisplay({self.display}) a échoué")
             self._xlib = (x11, xext, affichage)
-        x11, xext, affichage = self._xlib
+        return self._xlib
+
+    def rectangles_forme(self, fenetre, genre=0):
+        """The rectangles of a window's shape (0 bounding, 2 input), straight from the server."""
+        x11, xext, affichage = self._x11()
         nombre, ordre = ctypes.c_int(0), ctypes.c_int(0)
         p = xext.XShapeGetRectangles(affichage, fenetre, genre, ctypes.byref(nombre),
                                      ctypes.byref(ordre))
@@ -470,6 +480,17 @@ class Ecran:
         if p:
             x11.XFree(p)
         return rectangles
+
+    def pointeur(self):
+        """Where the server has put the pointer, as the clients see it: (x, y) on the screen."""
+        x11, _, affichage = self._x11()
+        racine, enfant = ctypes.c_ulong(0), ctypes.c_ulong(0)
+        x, y, fx, fy = (ctypes.c_int(0) for _ in range(4))
+        etat = ctypes.c_uint(0)
+        x11.XQueryPointer(affichage, x11.XDefaultRootWindow(affichage), ctypes.byref(racine),
+                          ctypes.byref(enfant), ctypes.byref(x), ctypes.byref(y),
+                          ctypes.byref(fx), ctypes.byref(fy), ctypes.byref(etat))
+        return x.value, y.value
 
     def activer(self, fenetre):
         """Gives a window the keyboard focus, through the window manager when there is one."""
@@ -486,21 +507,67 @@ class Ecran:
         (`deplacements_pointeur`), one every `pause` seconds, release. Points in screen
         coordinates."""
         (x0, y0), *reste = deplacements_pointeur(points)
-        args = ["mousemove", x0, y0, "sleep", "0.03", "mousedown", "1", "sleep", "0.03"]
-        for x, y in reste:
+        self.xdotool("mousemove", x0, y0, "sleep", "0.03", "mousedown", "1")
+        if reste:
+            self.premier_deplacement(*reste[0])
+        args = []
+        for x, y in reste[1:]:
             args += ["mousemove", x, y, "sleep", pause]
         args += ["sleep", "0.03", "mouseup", "1", "sleep", "0.05"]
         self.xdotool(*args)
 
-    def glisser(self, depart, arrivee, etapes=12):
-        """Press at `depart`, drag to `arrivee` in small steps, release."""
+    def premier_deplacement(self, x, y):
+        """The first move after a press, and a wait until the server lets it through. A window
+        manager that focuses on click holds the pointer from the press until it lets the press
+        through to the window, and the server merges the moves made meanwhile: a slow one would
+        straighten the start of a stroke. Until then the pen stays down where it is, as a hand's
+        may."""
+        self.xdotool("mousemove", x, y)
+        attendre(lambda: self.pointeur() == (x, y), DELAI, "le pointeur repart après l'appui",
+                 pas=0.002)
+
+    def glisser(self, depart, arrivee, etapes=12, fenetre=None):
+        """Press at `depart`, drag to `arrivee` in small steps, release. `fenetre`, when the drag
+        is to move a window, gives the window's place (x, y): the pointer then waits, stirring
+        by a pixel as a hand does, until the window follows it before it sets off, and until
+        the window has arrived before the release. A window manager that moves the window
+        takes the pointer as the program asks it, later on a busy machine, and moves the window
+        by what the pointer does from then on."""
         (x0, y0), (x1, y1) = depart, arrivee
-        args = ["mousemove", x0, y0, "sleep", "0.1", "mousedown", "1", "sleep", "0.3"]
+        if fenetre is not None:
+            fx, fy = fenetre()
+        self.xdotool("mousemove", x0, y0, "sleep", "0.1", "mousedown", "1")
+        pas_x = 1 if x1 >= x0 else -1
+        self.premier_deplacement(x0 + pas_x, y0)
+        if fenetre is not None:
+            self._remuer(lambda: fenetre() != (fx, fy), (x0, y0), (x0 + pas_x, y0),
+                         "la fenêtre suit le pointeur")
+        args = []
         for i in range(1, etapes + 1):
             args += ["mousemove", x0 + (x1 - x0) * i // etapes, y0 + (y1 - y0) * i // etapes,
                      "sleep", "0.04"]
-        args += ["sleep", "0.2", "mouseup", "1", "sleep", "0.1"]
         self.xdotool(*args)
+        if fenetre is not None:
+            but = (fx + x1 - x0, fy + y1 - y0)
+
+            def arrivee_atteinte():
+                gx, gy = fenetre()
+                return abs(gx - but[0]) <= 2 and abs(gy - but[1]) <= 2
+
+            self._remuer(arrivee_atteinte, (x1 + pas_x, y1), (x1, y1),
+                         f"la fenêtre arrive en {but}")
+        self.xdotool("sleep", "0.2", "mouseup", "1", "sleep", "0.1")
+
+    def _remuer(self, condition, a, b, quoi):
+        """Moves the held pointer to `a`, to `b`, to `a`... until `condition` holds; lets the
+        button go and fails after the deadline."""
+        fin = time.monotonic() + DELAI
+        while not condition():
+            if time.monotonic() > fin:
+                self.xdotool("mouseup", "1")
+                raise EchecE2E(f"délai de {DELAI} s dépassé : {quoi}")
+            self.xdotool("mousemove", *a, "sleep", "0.1")
+            a, b = b, a
 
     def clic(self, x, y):
         self.xdotool("mousemove", x, y, "sleep", "0.05", "click", "1", "sleep", "0.05")
