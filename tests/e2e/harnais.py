@@ -591,7 +591,7 @@ class Ecran:
     def poser_presse_papiers(self, texte):
         # xclip stays in the background owning the selection until another client takes it.
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.env,
-                       input=texte.encode(), timeout=10, check=True,
+                       input=texte.encode(), timeout=DELAI, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
