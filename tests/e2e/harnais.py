@@ -1,8 +1,9 @@
 """Harness for Quilby's end-to-end tests.
 
 Everything here is real: an X server (Xvfb) with or without a window manager (openbox), the real
-`quilby` binary started in a folder of its own, pointer and key events sent through the XTEST
-extension by xdotool, the text read back through the clipboard, window geometry and outline read
+`quilby` binary started in a folder of its own, pointer and key events sent by xdotool (buttons
+and keys through the XTEST extension, moves as pointer warps, which the server queues as it queues
+a mouse's), the text read back through the clipboard, window geometry and outline read
 from the X server, dialogs read through the accessibility bus (AT-SPI), the only way to read the
 text of a Qt message box from outside.
 
