@@ -21,7 +21,12 @@ void InitialiserRessources() {
     InitialiserRessourcesQuilby();
 }
 
-TApplicationQuilby::TApplicationQuilby(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplicationQuilby::TApplicationQuilby(int& argc, char** argv) : QApplication(argc, argv) {
+    // Every pointer move must reach the pads: merged moves change the chain,
+    // and so the letter, whenever the program falls behind. Set here, not
+    // before: the X11 platform turns merging on while the application starts.
+    setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
 
 bool TApplicationQuilby::notify(QObject* Destinataire, QEvent* Evenement) {
     try {

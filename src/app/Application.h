@@ -9,7 +9,7 @@ namespace quilby {
 
 /// A QApplication that lets no exception cross the event loop: an exception
 /// leaving an event handler is shown in the error report and the event counts
-/// as not handled.
+/// as not handled. It hands on every pointer move, none merged.
 class TApplicationQuilby final : public QApplication {
 public:
     TApplicationQuilby(int& argc, char** argv);

@@ -6,9 +6,6 @@
 #include "UMain.h"
 
 int main(int argc, char** argv) {
-    // Every pointer move must reach the pads: merged moves would change the
-    // chain, and so the letter, on a busy machine.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     quilby::TApplicationQuilby Application(argc, argv);
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));

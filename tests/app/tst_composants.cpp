@@ -256,6 +256,10 @@ private slots:
         QCOMPARE(FautPointFinal(std::string_view(Message.constData(), Message.size())), Point);
     }
 
+    void deplacementsJamaisFusionnes() {
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    }
+
     void padTraceDecoupeEtEfface() {
         QWidget Parent;
         QPalette Palette = Parent.palette();
@@ -277,8 +281,11 @@ private slots:
     }
 };
 
-// The program's own application object, which stops exceptions.
+// The program's own application object, which stops exceptions and merges no
+// pointer moves.
 int main(int argc, char** argv) {
+    // What the X11 platform does while the application object starts.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
     TApplicationQuilby Application(argc, argv);
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
     TestComposants Essai;

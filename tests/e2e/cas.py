@@ -23,10 +23,10 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harnais import (  # noqa: E402
-    BANDE_TITRE, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
+    BANDE_TITRE, DELAI, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
     MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, EchecE2E, Ecran, Quilby, appliquer_touche,
-    attendre, dans_runs, effet_attendu, etendue, lire_bmp, lire_gestes, runs_image,
-    runs_rectangles, verifier)
+    attendre, dans_runs, deplacements_pointeur, effet_attendu, etendue, lire_bmp, lire_gestes,
+    runs_image, runs_rectangles, verifier)
 
 
 class Contexte:
@@ -170,9 +170,33 @@ def cas_touches(c):
         app.dessiner(PAD_MIN, p1)
         app.dessiner(PAD_MIN, p2)
         app.dessiner(PAD_MAJ, points)
+        # The key acts once the input queued behind its stroke is handled; on a busy machine a
+        # stroke drawn at once could come before it. Wait for it, as a user sees it act.
+        app.attendre_saisi(apres)
         app.dessiner(PAD_MAJ, p3)
         attendu = apres + l3.upper()
-        comparer_texte(app.texte(), attendu, f"après le geste de la touche {code}")
+        comparer_texte(app.texte(attendu), attendu, f"après le geste de la touche {code}")
+
+
+def cas_suspendu(c):
+    """A program that falls behind loses no pointer move: strokes drawn while it is stopped, as on
+    a machine too busy to run it, are all read right once it runs again. Merged into the last
+    one, the moves of an `a` would make a stroke to the right: a space."""
+    app = c.lancer_fenetre()
+    lettres = c.lettres(7)
+    attendu = ""
+    for valeur, points in lettres[:4]:
+        with app.suspendu():
+            app.dessiner(PAD_MIN, points)
+        attendu += valeur.lower()
+    # Several strokes queued behind one another, on both pads.
+    with app.suspendu():
+        for (valeur, points), (pad, majuscules) in zip(lettres[4:], ((PAD_MAJ, True),
+                                                                     (PAD_MIN, False),
+                                                                     (PAD_MAJ, True))):
+            app.dessiner(pad, points)
+            attendu += valeur.upper() if majuscules else valeur.lower()
+    comparer_texte(app.texte(), attendu, "traits dessinés pendant que quilby était arrêté")
 
 
 def cas_annuler(c):
@@ -183,7 +207,7 @@ def cas_annuler(c):
     for valeur in "ab cd":
         app.dessiner(PAD_MIN, c.geste(valeur))
     app.dessiner(PAD_MIN, effacer)
-    comparer_texte(app.texte(), "ab c", "après « ab cd » et un effacement")
+    comparer_texte(app.texte("ab c"), "ab c", "après « ab cd » et un effacement")
     for touche, attendu in (("ctrl+z", "ab cd"), ("ctrl+z", "ab c"), ("ctrl+z", "ab "),
                             ("ctrl+shift+z", "ab c"), ("ctrl+y", "ab cd")):
         app.ecran.touches(touche)
@@ -211,24 +235,26 @@ def cas_glisser(c):
     x, y, w, h, _ = app.position()
     bx, by = point_de_bande(c, BANDE_TITRE // 2)
     dx, dy = -120, -60
-    c.ecran.glisser((x + bx, y + by), (x + bx + dx, y + by + dy))
     attendu = (x + dx, y + dy)
-    nx, ny, _, _, _ = attendre(
-        lambda: (lambda g: g if abs(g[0] - attendu[0]) <= 2 and abs(g[1] - attendu[1]) <= 2
-                 else None)(app.position()), 5,
-        f"la fenêtre glisse de {x},{y} à {attendu}")
+
+    def arrivee():
+        g = app.position()
+        return g if abs(g[0] - attendu[0]) <= 2 and abs(g[1] - attendu[1]) <= 2 else None
+
+    c.ecran.glisser((x + bx, y + by), (x + bx + dx, y + by + dy),
+                    fenetre=lambda: app.position()[:2])
+    nx, ny, _, _, _ = attendre(arrivee, DELAI, f"la fenêtre glisse de {x},{y} à {attendu}")
 
     # Just below the band: the press is an ordinary press on the form.
     sx, sy = point_de_bande(c, BANDE_TITRE)
     c.ecran.glisser((nx + sx, ny + sy), (nx + sx + 80, ny + sy + 50))
-    time.sleep(0.3)
-    gx, gy, _, _, _ = app.position()
-    verifier((gx, gy) == (nx, ny), f"un appui à y = {BANDE_TITRE} a déplacé la fenêtre "
-                                   f"de {nx},{ny} à {gx},{gy}")
-
     lettre, points = c.lettres(1)[0]
     app.dessiner(PAD_MIN, points)
     comparer_texte(app.texte(), lettre.lower(), "écrire après le déplacement")
+    # The copy's keys came after the drag: whatever it did is done.
+    gx, gy, _, _, _ = app.position()
+    verifier((gx, gy) == (nx, ny), f"un appui à y = {BANDE_TITRE} a déplacé la fenêtre "
+                                   f"de {nx},{ny} à {gx},{gy}")
     comparer_forme(c, app, "après le déplacement")
 
 
@@ -242,13 +268,13 @@ def cas_reduire(c):
     comparer_texte(app.texte(), attendu, "avant de réduire")
     avant = app.position()
     c.ecran.clic(*app.ecran_de(IMG_REDUIRE, IMG_REDUIRE[2] // 2, IMG_REDUIRE[3] // 2))
-    attendre(lambda: not app.position()[4], 5, "la fenêtre se réduit")
+    attendre(lambda: not app.position()[4], DELAI, "la fenêtre se réduit")
     etat = c.ecran.sortie(["xprop", "-id", app.fenetre, "WM_STATE"])
     verifier("Iconic" in etat, f"fenêtre cachée mais pas iconifiée : {etat.strip()}")
     verifier(app.vivant(), "quilby s'est terminé en se réduisant")
 
     c.ecran.xdotool("windowactivate", "--sync", app.fenetre)
-    attendre(lambda: app.position()[4], 5, "la fenêtre revient")
+    attendre(lambda: app.position()[4], DELAI, "la fenêtre revient")
     verifier(app.position() == avant, f"rétablie en {app.position()}, elle était en {avant}")
     comparer_texte(app.texte(), attendu, "après avoir rétabli")
     comparer_forme(c, app, "après avoir rétabli")
@@ -318,7 +344,7 @@ def un_seul_message(c, app, message):
         vus.update(app.dialogues_x())
         return not app.vivant()
 
-    attendre(fini, 10, "quilby se termine après le message")
+    attendre(fini, DELAI, "quilby se termine après le message")
     verifier(vus == {fenetre}, f"{len(vus)} dialogues au lieu d'un")
     verifier(app.proc.returncode == 1, f"statut {app.proc.returncode} après un démarrage manqué")
 
@@ -334,7 +360,8 @@ def cas_sans_dico(c):
 
 
 def chaine_du_geste(c, points):
-    entree = "".join(f"{x} {y}\n" for x, y in points)
+    """The chain the pads make of a template stroke as the harness draws it."""
+    entree = "".join(f"{x} {y}\n" for x, y in deplacements_pointeur(points))
     r = subprocess.run([c.args.quilby_dico, "chaine"], input=entree.encode(), capture_output=True,
                        check=True, timeout=30)
     return r.stdout.decode().strip()
@@ -443,6 +470,7 @@ CAS = {
     "alphabet": cas_alphabet,
     "touches": cas_touches,
     "annuler": cas_annuler,
+    "suspendu": cas_suspendu,
     "glisser": cas_glisser,
     "reduire": cas_reduire,
     "quitter": cas_quitter,

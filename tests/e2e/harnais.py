@@ -1,17 +1,21 @@
 """Harness for Quilby's end-to-end tests.
 
 Everything here is real: an X server (Xvfb) with or without a window manager (openbox), the real
-`quilby` binary started in a folder of its own, pointer and key events sent through the XTEST
-extension by xdotool, the text read back through the clipboard, window geometry and outline read
+`quilby` binary started in a folder of its own, pointer and key events sent by xdotool (buttons
+and keys through the XTEST extension, moves as pointer warps, which the server queues as it queues
+a mouse's), the text read back through the clipboard, window geometry and outline read
 from the X server, dialogs read through the accessibility bus (AT-SPI), the only way to read the
 text of a Qt message box from outside.
 
 Waits poll a condition until a deadline: the deadlines are generous and bound a broken run, they
-are never what a test checks.
+are never what a test checks. They are meant for a loaded machine, where a program, the X server or
+the window manager may each fall a second or more behind.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
+import math
 import os
 import re
 import select
@@ -37,6 +41,10 @@ MESSAGE_DICO = "Problème lors du chargement du dictionnaire, vérifez votre ins
 MESSAGE_QUITTER = "Voulez vous quitter l'application ?"
 
 
+# The deadline of a wait: it only bounds a broken run.
+DELAI = 30
+
+
 class EchecE2E(AssertionError):
     """A check of an end-to-end case failed."""
 
@@ -46,7 +54,7 @@ def verifier(condition, message):
         raise EchecE2E(message)
 
 
-def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=20):
+def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=DELAI):
     """The line a starting server writes on the pipe `lecture` (its display, its address); the
     pipe is closed afterwards."""
     ligne = b""
@@ -238,6 +246,42 @@ def appliquer_touche(texte, code):
 
 
 # --------------------------------------------------------------------------------------------
+# Strokes as a pointer reports them. A mouse reports where it is 125 times a second or more, a few
+# pixels apart at writing speed; it never jumps from corner to corner of a letter. Drawn that way,
+# a move lost or merged on the way costs a few pixels of the stroke, not one of its sides.
+
+PAS_POINTEUR = 3  # pixels of path between two reports
+# Pause after each report: with xdotool's own time per move, a report every 6 to 8 ms (125 to
+# 160 Hz), a stroke of 100 pixels in about a quarter of a second.
+PERIODE_POINTEUR = 0.005
+
+
+def deplacements_pointeur(points, pas=PAS_POINTEUR):
+    """The positions a pointer reports while it is drawn along the polyline `points`: the first
+    point, one every `pas` pixels of path (rounded to the pixel, never the same twice running),
+    and the last point. The corners are passed through like any other part of the path."""
+    def pixel(x, y):
+        # Half up, not to even: the same reports wherever the stroke is drawn.
+        return math.floor(x + 0.5), math.floor(y + 0.5)
+
+    sortie = [pixel(*points[0])]
+    avance = pas  # where the next report falls, in path length from the segment's start
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        longueur = math.hypot(x1 - x0, y1 - y0)
+        while avance <= longueur:
+            t = avance / longueur
+            p = pixel(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+            if p != sortie[-1]:
+                sortie.append(p)
+            avance += pas
+        avance -= longueur
+    fin = pixel(*points[-1])
+    if fin != sortie[-1]:
+        sortie.append(fin)
+    return sortie
+
+
+# --------------------------------------------------------------------------------------------
 # X server, window manager, accessibility bus.
 
 
@@ -331,7 +375,7 @@ class Ecran:
             self.processus.append(wm)
             attendre(lambda: "window id" in self.sortie(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], verif=False),
-                20, "openbox prêt")
+                DELAI, "openbox prêt")
             # openbox announces itself before it manages windows; one round trip more.
             self.sortie(["xprop", "-root", "_NET_ACTIVE_WINDOW"], verif=False)
         self.a11y = Accessibilite(env)
@@ -403,8 +447,8 @@ class Ecran:
         w, h, x, y = (int(g) for g in m.groups())
         return x, y, w, h
 
-    def rectangles_forme(self, fenetre, genre=0):
-        """The rectangles of a window's shape (0 bounding, 2 input), straight from the server."""
+    def _x11(self):
+        """Our own Xlib connection to the server, opened once: (libX11, libXext, display)."""
         if self._xlib is None:
             x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
             xext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
@@ -416,10 +460,20 @@ class Ecran:
             xext.XShapeGetRectangles.argtypes = [
                 ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+            x11.XDefaultRootWindow.restype = ctypes.c_ulong
+            x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x11.XQueryPointer.argtypes = [
+                ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                ctypes.POINTER(ctypes.c_ulong), *[ctypes.POINTER(ctypes.c_int)] * 4,
+                ctypes.POINTER(ctypes.c_uint)]
             affichage = x11.XOpenDisplay(self.display.encode())
             verifier(affichage, f"XOpenDisplay({self.display}) a échoué")
             self._xlib = (x11, xext, affichage)
-        x11, xext, affichage = self._xlib
+        return self._xlib
+
+    def rectangles_forme(self, fenetre, genre=0):
+        """The rectangles of a window's shape (0 bounding, 2 input), straight from the server."""
+        x11, xext, affichage = self._x11()
         nombre, ordre = ctypes.c_int(0), ctypes.c_int(0)
         p = xext.XShapeGetRectangles(affichage, fenetre, genre, ctypes.byref(nombre),
                                      ctypes.byref(ordre))
@@ -427,6 +481,17 @@ class Ecran:
         if p:
             x11.XFree(p)
         return rectangles
+
+    def pointeur(self):
+        """Where the server has put the pointer, as the clients see it: (x, y) on the screen."""
+        x11, _, affichage = self._x11()
+        racine, enfant = ctypes.c_ulong(0), ctypes.c_ulong(0)
+        x, y, fx, fy = (ctypes.c_int(0) for _ in range(4))
+        etat = ctypes.c_uint(0)
+        x11.XQueryPointer(affichage, x11.XDefaultRootWindow(affichage), ctypes.byref(racine),
+                          ctypes.byref(enfant), ctypes.byref(x), ctypes.byref(y),
+                          ctypes.byref(fx), ctypes.byref(fy), ctypes.byref(etat))
+        return x.value, y.value
 
     def activer(self, fenetre):
         """Gives a window the keyboard focus, through the window manager when there is one."""
@@ -437,25 +502,73 @@ class Ecran:
 
     # -- pointer and keys --
 
-    def trace(self, points, pause=0.015):
-        """One stroke with the left button: move to the first point, press, move through the
-        others one event at a time, release. Points in screen coordinates."""
-        (x0, y0), reste = points[0], points[1:]
-        args = ["mousemove", x0, y0, "sleep", "0.03", "mousedown", "1", "sleep", "0.03"]
-        for x, y in reste:
+    def trace(self, points, pause=PERIODE_POINTEUR):
+        """One stroke with the left button, as a pointer reports it: move to the first point,
+        press, go along the polyline through the others with a move every few pixels
+        (`deplacements_pointeur`), one every `pause` seconds, release. Points in screen
+        coordinates."""
+        (x0, y0), *reste = deplacements_pointeur(points)
+        self.xdotool("mousemove", x0, y0, "sleep", "0.03", "mousedown", "1")
+        if reste:
+            self.premier_deplacement(*reste[0])
+        args = []
+        for x, y in reste[1:]:
             args += ["mousemove", x, y, "sleep", pause]
         args += ["sleep", "0.03", "mouseup", "1", "sleep", "0.05"]
         self.xdotool(*args)
 
-    def glisser(self, depart, arrivee, etapes=12):
-        """Press at `depart`, drag to `arrivee` in small steps, release."""
+    def premier_deplacement(self, x, y):
+        """The first move after a press, and a wait until the server lets it through. A window
+        manager that focuses on click holds the pointer from the press until it lets the press
+        through to the window, and the server merges the moves made meanwhile: a slow one would
+        straighten the start of a stroke. Until then the pen stays down where it is, as a hand's
+        may."""
+        self.xdotool("mousemove", x, y)
+        attendre(lambda: self.pointeur() == (x, y), DELAI, "le pointeur repart après l'appui",
+                 pas=0.002)
+
+    def glisser(self, depart, arrivee, etapes=12, fenetre=None):
+        """Press at `depart`, drag to `arrivee` in small steps, release. `fenetre`, when the drag
+        is to move a window, gives the window's place (x, y): the pointer then waits, stirring
+        by a pixel as a hand does, until the window follows it before it sets off, and until
+        the window has arrived before the release. A window manager that moves the window
+        takes the pointer as the program asks it, later on a busy machine, and moves the window
+        by what the pointer does from then on."""
         (x0, y0), (x1, y1) = depart, arrivee
-        args = ["mousemove", x0, y0, "sleep", "0.1", "mousedown", "1", "sleep", "0.3"]
+        if fenetre is not None:
+            fx, fy = fenetre()
+        self.xdotool("mousemove", x0, y0, "sleep", "0.1", "mousedown", "1")
+        pas_x = 1 if x1 >= x0 else -1
+        self.premier_deplacement(x0 + pas_x, y0)
+        if fenetre is not None:
+            self._remuer(lambda: fenetre() != (fx, fy), (x0, y0), (x0 + pas_x, y0),
+                         "la fenêtre suit le pointeur")
+        args = []
         for i in range(1, etapes + 1):
             args += ["mousemove", x0 + (x1 - x0) * i // etapes, y0 + (y1 - y0) * i // etapes,
                      "sleep", "0.04"]
-        args += ["sleep", "0.2", "mouseup", "1", "sleep", "0.1"]
         self.xdotool(*args)
+        if fenetre is not None:
+            but = (fx + x1 - x0, fy + y1 - y0)
+
+            def arrivee_atteinte():
+                gx, gy = fenetre()
+                return abs(gx - but[0]) <= 2 and abs(gy - but[1]) <= 2
+
+            self._remuer(arrivee_atteinte, (x1 + pas_x, y1), (x1, y1),
+                         f"la fenêtre arrive en {but}")
+        self.xdotool("sleep", "0.2", "mouseup", "1", "sleep", "0.1")
+
+    def _remuer(self, condition, a, b, quoi):
+        """Moves the held pointer to `a`, to `b`, to `a`... until `condition` holds; lets the
+        button go and fails after the deadline."""
+        fin = time.monotonic() + DELAI
+        while not condition():
+            if time.monotonic() > fin:
+                self.xdotool("mouseup", "1")
+                raise EchecE2E(f"délai de {DELAI} s dépassé : {quoi}")
+            self.xdotool("mousemove", *a, "sleep", "0.1")
+            a, b = b, a
 
     def clic(self, x, y):
         self.xdotool("mousemove", x, y, "sleep", "0.05", "click", "1", "sleep", "0.05")
@@ -463,24 +576,23 @@ class Ecran:
     def touches(self, *touches):
         self.xdotool("key", "--clearmodifiers", "--delay", "40", *touches)
 
-    def presse_papiers(self, delai=3.0, temoin=None):
+    def presse_papiers(self, delai=10, temoin=None):
         """The clipboard's text once it differs from `temoin`; `temoin` when it never does."""
         def lire():
             r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                               env=self.env, capture_output=True, timeout=10)
+                               env=self.env, capture_output=True, timeout=DELAI)
             texte = r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
-            return texte if texte is not None and texte != temoin else None
+            return (texte,) if texte is not None and texte != temoin else None
 
         try:
-            return attendre(lambda: (lire(),) if lire() is not None else None, delai,
-                            "le presse-papiers change")[0]
+            return attendre(lire, delai, "le presse-papiers change")[0]
         except EchecE2E:
             return temoin
 
     def poser_presse_papiers(self, texte):
         # xclip stays in the background owning the selection until another client takes it.
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.env,
-                       input=texte.encode(), timeout=10, check=True,
+                       input=texte.encode(), timeout=DELAI, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -511,6 +623,27 @@ class Accessibilite:
                 app.set_cache_mask(self.Atspi.Cache.NONE)
                 return app
         return None
+
+    def texte_saisi(self, pid):
+        """The text of the program's text area, lines ending in \\n; None without one. Read at
+        once over the bus, it can be ahead of input the program has not handled yet."""
+        def chercher(objet):
+            for i in range(objet.get_child_count()):
+                enfant = objet.get_child_at_index(i)
+                if enfant is None:
+                    continue
+                if enfant.get_role_name() == "text":
+                    return enfant
+                trouve = chercher(enfant)
+                if trouve is not None:
+                    return trouve
+            return None
+
+        app = self._application(pid)
+        zone = chercher(app) if app is not None else None
+        if zone is None:
+            return None
+        return self.Atspi.Text.get_text(zone, 0, -1).replace("\u2029", "\n")
 
     def _visible(self, objet):
         etats = objet.get_state_set()
@@ -569,7 +702,17 @@ class Quilby:
     def vivant(self):
         return self.proc.poll() is None
 
-    def attendre_fenetre(self, largeur, hauteur, delai=15):
+    @contextlib.contextmanager
+    def suspendu(self):
+        """Stops the program for the time of the block, as a machine too busy to run it would:
+        what the X server sends it meanwhile waits in its connection."""
+        os.kill(self.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.pid, signal.SIGCONT)
+
+    def attendre_fenetre(self, largeur, hauteur, delai=DELAI):
         """Waits for the main window, the visible normal window of the picture's size."""
         def trouver():
             verifier(self.vivant(), f"quilby s'est terminé (statut {self.proc.returncode})")
@@ -590,14 +733,14 @@ class Quilby:
         return [f for f in self.ecran.fenetres_visibles(self.pid)
                 if self.ecran.type_fenetre(f) == "DIALOG"]
 
-    def attendre_dialogue(self, delai=10):
+    def attendre_dialogue(self, delai=DELAI):
         """Waits for one dialog; returns (window, what it says)."""
         fenetre = attendre(lambda: (self.dialogues_x() or [None])[0], delai, "un dialogue")
         contenu = attendre(lambda: (self.ecran.a11y.dialogues(self.pid) or [None])[0], delai,
                            "le contenu du dialogue par l'accessibilité")
         return fenetre, contenu
 
-    def attendre_sans_dialogue(self, delai=10):
+    def attendre_sans_dialogue(self, delai=DELAI):
         attendre(lambda: not self.vivant() or not self.dialogues_x(), delai,
                  "le dialogue se ferme")
 
@@ -614,12 +757,19 @@ class Quilby:
         return fx + zone[0] + x, fy + zone[1] + y
 
     def dessiner(self, pad, points):
-        """Draws a template stroke (pad pixels) on a pad (PAD_MAJ or PAD_MIN)."""
+        """Draws a template stroke (pad pixels) on a pad (PAD_MAJ or PAD_MIN), as a pointer
+        would: see `Ecran.trace`."""
         fx, fy, _, _, _ = self.position()
         self.ecran.trace([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points])
 
-    def texte(self):
-        """The whole text of the text area, read through the clipboard (select all, copy)."""
+    def texte(self, attendu=None):
+        """The whole text of the text area, read through the clipboard (select all, copy): the
+        keys of the copy come behind every stroke drawn before, so what is read is the text once
+        they are all handled. With `attendu`, first waits (see `attendre_saisi`) until the text
+        area shows it: a key gesture's key acts only once the input queued behind its stroke is
+        handled, and coming after the select-all it would act on the whole text."""
+        if attendu is not None:
+            self.attendre_saisi(attendu)
         self.ecran.activer(self.fenetre)
         temoin = f"<témoin {time.monotonic_ns()}>"
         self.ecran.poser_presse_papiers(temoin)
@@ -627,9 +777,26 @@ class Quilby:
         texte = self.ecran.presse_papiers(temoin=temoin)
         # Leave nothing selected, the caret at the end, as strokes expect.
         self.ecran.touches("ctrl+End")
-        return "" if texte == temoin else texte
+        if texte != temoin:
+            return texte
+        # An empty text area copies nothing. The keys have long been handled by now: the
+        # accessibility bus tells an empty text area from a copy that never came.
+        saisi = self.ecran.a11y.texte_saisi(self.pid)
+        verifier(saisi == "", f"la copie du texte n'est pas arrivée ; la zone de texte contient "
+                              f"{saisi!r}")
+        return ""
 
-    def attendre_fin(self, delai=10):
+    def attendre_saisi(self, attendu, delai=10):
+        """Waits until the text area shows `attendu` over the accessibility bus; True if it did.
+        That reading does not wait for input still queued, so it serves to wait, not to check."""
+        try:
+            attendre(lambda: self.ecran.a11y.texte_saisi(self.pid) == attendu, delai,
+                     f"la zone de texte montre {attendu!r}")
+            return True
+        except EchecE2E:
+            return False
+
+    def attendre_fin(self, delai=DELAI):
         try:
             return self.proc.wait(delai)
         except subprocess.TimeoutExpired:
