@@ -47,7 +47,9 @@ TEST(Alphabet, LeDictionnaireLivreEstCeQuApprendreEnTire) {
 }
 
 TEST(Alphabet, LaPlancheLivreeEstCelleDesGestes) {
-    EXPECT_TRUE(DessinerPlanche(Alphabet()) == Lire(Sources + "/docs/gestes.svg"))
+    const std::string Notes = Lire(Sources + "/data/gestes.txt");
+    EXPECT_TRUE(DessinerPlanche(Alphabet(), LireNotesPlanche(Notes)) ==
+                Lire(Sources + "/docs/gestes.svg"))
         << "docs/gestes.svg ne correspond plus à data/gestes.txt";
 }
 
