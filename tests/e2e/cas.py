@@ -10,6 +10,7 @@ screenshot of the screen is kept in the artefacts folder and its path printed.
 import argparse
 import configparser
 import difflib
+import math
 import os
 import shutil
 import subprocess
@@ -123,6 +124,18 @@ def cas_fenetre(c):
     comparer_forme(c, app, "au démarrage")
 
 
+def par_petits_pas(points, pas=4):
+    """The template's polyline through a point every `pas` pixels, as a pointer reports it. With
+    only its corners, a retrace is one move out and one back, and a loaded X server that merges two
+    moves swallows it whole."""
+    fins = [points[0]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(1, int(math.hypot(x1 - x0, y1 - y0) // pas))
+        fins += [(round(x0 + (x1 - x0) * k / n), round(y0 + (y1 - y0) * k / n))
+                 for k in range(1, n + 1)]
+    return fins
+
+
 def cas_alphabet(c):
     """Every text gesture of the alphabet (letters, accented letters, digits, punctuation, space),
     drawn on each pad, gives its character in the pad's case."""
@@ -133,7 +146,7 @@ def cas_alphabet(c):
     attendu = ""
     for pad, majuscules, nom in ((PAD_MAJ, True, "majuscules"), (PAD_MIN, False, "minuscules")):
         for valeur, points in textes:
-            app.dessiner(pad, points)
+            app.dessiner(pad, par_petits_pas(points))
             attendu += effet_attendu(valeur, majuscules)[1]
         comparer_texte(app.texte(), attendu, f"alphabet sur le pavé des {nom}")
 
