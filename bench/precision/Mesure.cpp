@@ -25,7 +25,20 @@ std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::str
 std::string NomValeur(const std::string& Valeur) {
     if (Valeur == " ")
         return "espace";
-    return apprentissage::NomTouche(Valeur).value_or(Valeur); // else a name, as in the data set
+    if (const auto Touche = apprentissage::NomTouche(Valeur))
+        return *Touche;
+    // A name, as in the data set, or a Latin-1 character, shown in UTF-8.
+    std::string Nom;
+    for (const char C : Valeur) {
+        const auto Octet = static_cast<unsigned char>(C);
+        if (Octet < 0x80) {
+            Nom += C;
+        } else {
+            Nom += static_cast<char>(0xC0 | (Octet >> 6));
+            Nom += static_cast<char>(0x80 | (Octet & 0x3F));
+        }
+    }
+    return Nom;
 }
 
 void TBilanReconnaissance::Noter(const std::string& Attendue,
@@ -46,6 +59,15 @@ void TBilanReconnaissance::Noter(const std::string& Attendue,
     }
 }
 
+std::string Aligner(std::string Nom, std::size_t Largeur) {
+    std::size_t Caracteres = 0;
+    for (const char C : Nom)
+        Caracteres += (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+    if (Caracteres < Largeur)
+        Nom.append(Largeur - Caracteres, ' ');
+    return Nom;
+}
+
 void TBilanReconnaissance::Imprimer(std::FILE* Sortie, std::size_t Nombre) const {
     std::vector<std::pair<double, std::string>> Taux;
     for (const auto& [Valeur, Compte] : FParValeur)
@@ -55,7 +77,7 @@ void TBilanReconnaissance::Imprimer(std::FILE* Sortie, std::size_t Nombre) const
     std::fprintf(Sortie, "par valeur (les moins bien reconnues d'abord) :\n");
     std::size_t Colonne = 0;
     for (const auto& [t, Valeur] : Taux) {
-        std::fprintf(Sortie, "  %-9s %6.2f %%", NomValeur(Valeur).c_str(), 100.0 * t);
+        std::fprintf(Sortie, "  %s %6.2f %%", Aligner(NomValeur(Valeur), 9).c_str(), 100.0 * t);
         if (++Colonne % 4 == 0)
             std::fprintf(Sortie, "\n");
     }
@@ -72,9 +94,9 @@ void TBilanReconnaissance::Imprimer(std::FILE* Sortie, std::size_t Nombre) const
         const auto& [n, Paire] = Liste[i];
         const std::string Obtenu = Paire.second == "\x01" ? "(rien)" : NomValeur(Paire.second);
         const std::size_t Total = FParValeur.at(Paire.first).second;
-        std::fprintf(Sortie, "  %-9s -> %-9s %6zu  (%.2f %% des %s)",
-                     NomValeur(Paire.first).c_str(), Obtenu.c_str(), n, 100.0 * n / Total,
-                     NomValeur(Paire.first).c_str());
+        std::fprintf(Sortie, "  %s -> %s %6zu  (%.2f %% des %s)",
+                     Aligner(NomValeur(Paire.first), 9).c_str(), Aligner(Obtenu, 9).c_str(), n,
+                     100.0 * n / Total, NomValeur(Paire.first).c_str());
         if (const auto It = FExemples.find(Paire); It != FExemples.end()) {
             std::vector<std::pair<std::size_t, std::string>> Chaines;
             for (const auto& [c, m] : It->second)

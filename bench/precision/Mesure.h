@@ -19,8 +19,12 @@ TListeDico VersListe(std::span<const apprentissage::TEntreeApprise> Entrees);
 /// lies below the acceptance limit.
 std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::string& Chaine);
 
-/// A readable name for a value: "espace", "effacer (08)", or the value.
+/// A readable name for a value: "espace", "effacer", or the value (its
+/// Latin-1 bytes in UTF-8).
 std::string NomValeur(const std::string& Valeur);
+
+/// `Nom` (UTF-8) padded with spaces to `Largeur` characters, for columns.
+std::string Aligner(std::string Nom, std::size_t Largeur);
 
 /// Sets one training setting from "nom=valeur" (echelle-min, echelle-max,
 /// aspect, rotation, cisaillement, ondulation, periode-min, periode-max,

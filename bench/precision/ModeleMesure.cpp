@@ -32,7 +32,12 @@ TPoint PointA(const std::vector<TPoint>& Chemin, const std::vector<double>& Cumu
 
 // Cuts every corner: each inner vertex is replaced by two points `Rayon`
 // pixels (at most a third of the segment) before and after it, twice over.
+// The tip of a retrace, where both points fall on one, is cut short once.
 std::vector<TPoint> Arrondir(std::vector<TPoint> Chemin, double Rayon) {
+    auto Ajouter = [](std::vector<TPoint>& Lisse, TPoint P) {
+        if (Lisse.back().X != P.X || Lisse.back().Y != P.Y)
+            Lisse.push_back(P);
+    };
     for (int Passe = 0; Passe < 2 && Chemin.size() > 2; ++Passe) {
         std::vector<TPoint> Lisse{Chemin.front()};
         for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
@@ -41,10 +46,10 @@ std::vector<TPoint> Arrondir(std::vector<TPoint> Chemin, double Rayon) {
             if (ab == 0.0 || bc == 0.0)
                 continue;
             const double r1 = std::min(Rayon, ab / 3.0) / ab, r2 = std::min(Rayon, bc / 3.0) / bc;
-            Lisse.push_back({B.X + r1 * (A.X - B.X), B.Y + r1 * (A.Y - B.Y)});
-            Lisse.push_back({B.X + r2 * (C.X - B.X), B.Y + r2 * (C.Y - B.Y)});
+            Ajouter(Lisse, {B.X + r1 * (A.X - B.X), B.Y + r1 * (A.Y - B.Y)});
+            Ajouter(Lisse, {B.X + r2 * (C.X - B.X), B.Y + r2 * (C.Y - B.Y)});
         }
-        Lisse.push_back(Chemin.back());
+        Ajouter(Lisse, Chemin.back());
         Chemin = std::move(Lisse);
         Rayon /= 2.0;
     }

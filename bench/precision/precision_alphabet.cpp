@@ -7,6 +7,7 @@
 #include "Apprentissage.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
+#include "RechercheTrace.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,8 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace quilby;
 using namespace quilby::apprentissage;
@@ -137,19 +141,42 @@ int main(int argc, char** argv) {
     }
 
     TAlea Alea(Graine);
+    std::vector<std::pair<const std::string*, std::string>> Traits; // value, chain
+    for (const TGeste& Geste : Gestes)
+        for (unsigned long r = 0; r < Redessins; ++r)
+            Traits.emplace_back(
+                &Geste.Valeur, CoderPoints(precision::RedessinMesure(Geste.Points, Alea, Arrondi)));
+
+    // Recognition alone, as the window does it (the packed index), then entry by
+    // entry as the plain definition of the search goes, on the first strokes.
     precision::TBilanReconnaissance Bilan;
+    Dico.Index();
     const auto DebutMesure = std::chrono::steady_clock::now();
-    for (const TGeste& Geste : Gestes) {
-        for (unsigned long r = 0; r < Redessins; ++r) {
-            const std::string Chaine =
-                CoderPoints(precision::RedessinMesure(Geste.Points, Alea, Arrondi));
-            Bilan.Noter(Geste.Valeur, precision::ValeurReconnue(Dico, Chaine), Chaine);
-        }
-    }
+    for (const auto& [Valeur, Chaine] : Traits)
+        Bilan.Noter(*Valeur, precision::ValeurReconnue(Dico, Chaine), Chaine);
     const double Secondes =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - DebutMesure).count();
-    std::printf("redessins : %zu (%lu par modèle, graine %llu), %.1f µs par trait\n", Bilan.Total(),
-                Redessins, Graine, 1e6 * Secondes / Bilan.Total());
+    const std::size_t Simples = std::min<std::size_t>(Traits.size(), 2000);
+    std::size_t Accord = 0;
+    const auto DebutSimple = std::chrono::steady_clock::now();
+    for (std::size_t t = 0; t < Simples; ++t) {
+        std::int32_t Meilleure = DistanceInfinie;
+        std::optional<std::size_t> Choix;
+        for (std::size_t e = 0; e < Dico.Nombre(); ++e) {
+            const std::int32_t d = DistanceTrace(Traits[t].second, Dico.Directions(e));
+            if (d < Meilleure)
+                Meilleure = d, Choix = e;
+        }
+        Accord += Choix == Dico.Index().Chercher(Traits[t].second);
+    }
+    const double SecondesSimple =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - DebutSimple).count();
+    std::printf("redessins : %zu (%lu par modèle, graine %llu)\n", Bilan.Total(), Redessins,
+                Graine);
+    std::printf("reconnaissance : %.1f µs par trait (index), %.0f µs entrée par entrée "
+                "(%zu traits, %s)\n",
+                1e6 * Secondes / Bilan.Total(), 1e6 * SecondesSimple / Simples, Simples,
+                Accord == Simples ? "mêmes choix" : "CHOIX DIFFÉRENTS");
     std::printf("reconnus comme voulu : %.2f %%\n", 100.0 * Bilan.Taux());
     Bilan.Imprimer(stdout, 15);
     return 0;

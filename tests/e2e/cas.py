@@ -140,17 +140,17 @@ def cas_titre(c):
 
 
 def cas_alphabet(c):
-    """Every one-character gesture of the alphabet, drawn on each pad, gives its character in the
-    pad's case."""
+    """Every text gesture of the alphabet (letters, accented letters, digits, punctuation, space),
+    drawn on each pad, gives its character in the pad's case."""
+    inconnues = [v for v, _ in c.gestes if effet_attendu(v, False) is None]
+    verifier(not inconnues, f"valeurs que le harnais ne sait pas lire : {inconnues}")
+    textes = [(v, p) for v, p in c.gestes if effet_attendu(v, False)[0] == "texte"]
     app = c.lancer_fenetre()
     attendu = ""
     for pad, majuscules, nom in ((PAD_MAJ, True, "majuscules"), (PAD_MIN, False, "minuscules")):
-        for valeur, points in c.gestes:
-            effet = effet_attendu(valeur, majuscules)
-            if effet is None or effet[0] != "texte":
-                continue
+        for valeur, points in textes:
             app.dessiner(pad, points)
-            attendu += effet[1]
+            attendu += effet_attendu(valeur, majuscules)[1]
         comparer_texte(app.texte(), attendu, f"alphabet sur le pavé des {nom}")
 
 

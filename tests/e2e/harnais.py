@@ -206,7 +206,8 @@ def dans_runs(runs, x, y):
 
 
 def lire_gestes(chemin):
-    """Returns the first template of each value, in file order: list of (valeur, [(x, y), ...])."""
+    """Returns the first template of each value, in file order: list of (valeur, [(x, y), ...]).
+    The file is Latin-1, one byte a character, as the dictionary: 'é' is the byte 0xE9."""
     vus = set()
     gestes = []
     for ligne in Path(chemin).read_bytes().decode("latin-1").splitlines():
@@ -221,14 +222,37 @@ def lire_gestes(chemin):
     return gestes
 
 
-def effet_attendu(valeur, majuscules):
-    """What a gesture does: ('texte', str), ('touche', code), ('quitter', None), or None for a
-    value these tests do not model (a byte outside ASCII)."""
-    if not valeur.isascii():
+def entier_valeur(valeur):
+    """The integer a value of two bytes or more converts to, as the recogniser converts it (leading
+    spaces, one sign, decimal digits or a hexadecimal number after $, x, X, 0x or 0X, 32 bits);
+    None when it does not convert."""
+    m = re.fullmatch(r" *([+-]?)(?:([0-9]+)|(?:\$|0[xX]|[xX])([0-9a-fA-F]+))", valeur)
+    if not m:
         return None
+    signe, decimal, hexa = m.groups()
+    if decimal is not None:
+        n = int(signe + decimal, 10)
+        return n if -2**31 <= n < 2**31 else None
+    if len(hexa.lstrip("0")) > 8:
+        return None
+    n = int(hexa, 16)
+    n = n - 2**32 if n >= 2**31 else n
+    return -n if signe == "-" else n
+
+
+def effet_attendu(valeur, majuscules):
+    """What a gesture does: ('texte', str) for a value of at most one character, in the pad's case
+    for a to z only (é, ç and the signs are the same on both pads); ('quitter', None) for a number
+    that is 99; ('touche', code) for any other number, its low 8 bits; None for a longer value that
+    is no number (recognising it fails). Values are the gesture file's Latin-1 characters, and the
+    text area shows each as that character."""
     if len(valeur) <= 1:
-        return "texte", valeur.upper() if majuscules else valeur.lower()
-    n = int(valeur.lstrip(" "), 10)
+        if valeur.isascii() and valeur.isalpha():
+            return "texte", valeur.upper() if majuscules else valeur.lower()
+        return "texte", valeur
+    n = entier_valeur(valeur)
+    if n is None:
+        return None
     if n == 99:
         return "quitter", None
     return "touche", n % 256

@@ -1,6 +1,7 @@
 // quilby-planche: draws the chart of a gesture file as an SVG picture, one
-// cell per stroke: the pad, the stroke, a dot where the button is pressed,
-// arrows along the way, the value's name and the stroke's chain.
+// cell per stroke in groups (letters, digits, signs, keys): the pad, the
+// stroke, a dot where the button is pressed, arrows along the way, the value's
+// name and the stroke's chain; "# planche : TEXTE" before a stroke adds a note.
 //
 //   quilby-planche [GESTES]      (standard input without GESTES; SVG on standard output)
 //
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quilby-planche: ligne %zu : %s\n", e.Ligne, e.Message.c_str());
     if (!Erreurs.empty())
         return 1;
-    const std::string Svg = DessinerPlanche(Gestes);
+    const std::string Svg = DessinerPlanche(Gestes, LireNotesPlanche(Texte));
     std::fwrite(Svg.data(), 1, Svg.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
 }
