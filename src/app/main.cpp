@@ -3,9 +3,14 @@
 // start-up failed.
 #include "Application.h"
 #include "BoitesMessage.h"
+#include "LigneCommande.h"
 #include "UMain.h"
 
 int main(int argc, char** argv) {
+    const quilby::TLigneCommande Options = quilby::LireLigneCommande(argc, argv);
+    if (Options.Statut) {
+        return *Options.Statut; // --help, --version, usage error
+    }
     // Every pointer move must reach the pads: merged moves would change the
     // chain, and so the letter, on a busy machine.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
