@@ -1,10 +1,13 @@
 // Quilby: a pen-gesture text-entry pad. Reads "Quilby.dico" and "Fond.bmp"
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
-// start-up failed.
+// start-up failed. quilby --envoyer types into the focused application.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "LigneCommande.h"
+#include "ModeEnvoi.h"
 #include "UMain.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
     const quilby::TLigneCommande Options = quilby::LireLigneCommande(argc, argv);
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
     if (!FrmMain.Initialiser()) {
         return 1;
     }
+    const auto Envoi =
+        Options.Envoyer ? std::make_unique<quilby::TModeEnvoi>(FrmMain, Boites) : nullptr;
     FrmMain.show();
     return Application.exec();
 }

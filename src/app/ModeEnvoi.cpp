@@ -1,0 +1,72 @@
+#include "ModeEnvoi.h"
+
+#include "BoitesMessage.h"
+#include "EnvoiX11.h"
+#include "UMain.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace quilby {
+
+QString MessageEnvoiImpossible(const QString& Raison) {
+    return QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n%1\n\n"
+                          "Quilby écrit dans sa propre zone de texte.")
+        .arg(Raison);
+}
+
+void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
+    const bool Visible = Fenetre.isVisible();
+    Fenetre.setWindowFlag(Qt::WindowDoesNotAcceptFocus, Envoi);
+    Fenetre.setWindowFlag(Qt::WindowStaysOnTopHint, Envoi);
+    Fenetre.setAttribute(Qt::WA_ShowWithoutActivating, Envoi);
+    if (Visible) { // changing the flags hid it
+        Fenetre.show();
+        if (!Envoi) {
+            Fenetre.activateWindow();
+        }
+    }
+}
+
+TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites)
+    : FFenetre(Fenetre), FBoites(Boites) {
+    const QString Plateforme = QGuiApplication::platformName();
+    QString Raison;
+    if (Plateforme == QLatin1String("xcb")) {
+        FEnvoi = TEnvoiX11::Ouvrir(Raison);
+    } else {
+        Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11, pas sur la "
+                                "plateforme « %1 ».")
+                     .arg(Plateforme);
+    }
+    if (!FEnvoi) {
+        FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
+                                QGuiApplication::applicationDisplayName());
+        return;
+    }
+    // Queued: the box opens from the event loop, never inside a stroke's handling.
+    connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
+            Qt::QueuedConnection);
+    FFenetre.DefinirEnvoi(FEnvoi.get());
+    AppliquerFenetreEnvoi(FFenetre, true);
+}
+
+TModeEnvoi::~TModeEnvoi() {
+    if (FEnvoi) {
+        FFenetre.DefinirEnvoi(nullptr);
+    }
+}
+
+void TModeEnvoi::Interrompre(const QString& Raison) {
+    if (!FEnvoi) {
+        return;
+    }
+    // Strokes drawn from now on, while the box is open included, stay in the window.
+    FFenetre.DefinirEnvoi(nullptr);
+    FEnvoi.reset();
+    FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
+                            QGuiApplication::applicationDisplayName());
+    AppliquerFenetreEnvoi(FFenetre, false);
+}
+
+} // namespace quilby

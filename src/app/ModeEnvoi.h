@@ -1,0 +1,49 @@
+// quilby --envoyer: the window writes into the application that has the
+// keyboard focus, through the sender the platform allows.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace quilby {
+
+class IBoitesMessage;
+class TEnvoi;
+class TFrmMain;
+
+/// Chooses the sender (XTEST on X11), hands it
+/// to the window, and makes the window one that never takes the keyboard
+/// focus and stays above the others. When nothing can send, at start-up or
+/// later, one plain box says why and the window goes back to the default
+/// mode, writing into its own text area; the text is kept.
+class TModeEnvoi final : public QObject {
+    Q_OBJECT
+public:
+    /// Create after the start-up sequence, before the window is first shown.
+    /// Both must outlive the mode.
+    TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites);
+    ~TModeEnvoi() override;
+
+    /// The sender in use; null in the default mode.
+    TEnvoi* Envoi() const noexcept { return FEnvoi.get(); }
+
+private:
+    void Interrompre(const QString& Raison);
+
+    TFrmMain& FFenetre;
+    IBoitesMessage& FBoites;
+    std::unique_ptr<TEnvoi> FEnvoi;
+};
+
+/// The text of the box shown when nothing can send: what happens, `Raison`,
+/// and where the text goes now.
+QString MessageEnvoiImpossible(const QString& Raison);
+
+/// Turns `Fenetre` into the sending window (no focus, above the others, shown
+/// without activation) or back into the ordinary one; a visible window is
+/// shown again, and an ordinary one activated.
+void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi);
+
+} // namespace quilby
