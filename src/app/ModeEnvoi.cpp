@@ -1,6 +1,7 @@
 #include "ModeEnvoi.h"
 
 #include "BoitesMessage.h"
+#include "EnvoiPortail.h"
 #include "EnvoiX11.h"
 #include "UMain.h"
 
@@ -34,9 +35,13 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites)
     QString Raison;
     if (Plateforme == QLatin1String("xcb")) {
         FEnvoi = TEnvoiX11::Ouvrir(Raison);
+    } else if (Plateforme.startsWith(QLatin1String("wayland"))) {
+        auto Portail = std::make_unique<TEnvoiPortail>();
+        Portail->Demarrer();
+        FEnvoi = std::move(Portail);
     } else {
-        Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11, pas sur la "
-                                "plateforme « %1 ».")
+        Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11 et sous "
+                                "Wayland, pas sur la plateforme « %1 ».")
                      .arg(Plateforme);
     }
     if (!FEnvoi) {

@@ -13,7 +13,7 @@ class IBoitesMessage;
 class TEnvoi;
 class TFrmMain;
 
-/// Chooses the sender (XTEST on X11), hands it
+/// Chooses the sender (XTEST on X11, the desktop portal on Wayland), hands it
 /// to the window, and makes the window one that never takes the keyboard
 /// focus and stays above the others. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
