@@ -396,7 +396,239 @@ def cas_sans_xtest(c):
     verifier(not app.dialogues_x(), "un autre message s'est affiché")
 
 
+# --------------------------------------------------------------------------------------------
+# Wayland: weston as a window of the X server, the stand-in portal on the private session bus.
+
+RAISON_PORTAIL_ABSENT = "Le portail du bureau (xdg-desktop-portal) est absent de la session."
+RAISON_REFUS = "L'autorisation de contrôler le clavier a été refusée."
+RAISON_FERMEE = "Le bureau a mis fin à la session de contrôle à distance."
+
+
+class Weston:
+    """weston with its X11 back-end: a real Wayland compositor whose output is a window of the X
+    server, so that the pointer events drawn there reach its clients. The kiosk shell gives the
+    one client window the whole output, sized here to the background picture: the program's
+    window lies exactly on the output's window."""
+
+    def __init__(self, ecran, largeur, hauteur):
+        self.ecran = ecran
+        self.socket = f"quilby-{os.getpid()}"
+        self.journal = open(ecran.temp / "weston.log", "wb")
+        self.proc = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
+             f"--width={largeur}", f"--height={hauteur}", "--shell=kiosk-shell.so",
+             "--use-pixman", "--idle-time=0", "--no-config"],
+            env=ecran.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.journal)
+        ecran.processus.append(self.proc)
+        prise = Path(ecran.env["XDG_RUNTIME_DIR"]) / self.socket
+        attendre(lambda: self.proc.poll() is None and prise.exists(), 20, "weston démarre")
+        self.fenetre = attendre(self._trouver, 20, "la fenêtre de weston")
+
+    def _trouver(self):
+        verifier(self.proc.poll() is None, "weston s'est terminé")
+        texte = self.ecran.sortie(["xdotool", "search", "--onlyvisible", "--class",
+                                   "^Weston Compositor$"], verif=False)
+        return int(texte.split()[0]) if texte.split() else None
+
+    def env(self):
+        """The environment of a Wayland client: no X display to fall back on."""
+        env = {k: v for k, v in self.ecran.env.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
+        return env
+
+
+class Portail:
+    """The stand-in portal (portail_factice.py) on the private session bus, and its journal."""
+
+    def __init__(self, ecran, *options):
+        self.chemin_journal = ecran.temp / f"portail-{time.monotonic_ns()}.jsonl"
+        self.chemin_journal.touch()
+        lecture, ecriture = os.pipe()
+        self.proc = subprocess.Popen(
+            [sys.executable, ICI / "portail_factice.py",
+             "--adresse", ecran.env["DBUS_SESSION_BUS_ADDRESS"],
+             "--journal", self.chemin_journal, "--annonce", str(ecriture), *options],
+            pass_fds=(ecriture,), env=ecran.env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=open(ecran.temp / "portail.log", "wb"))
+        os.close(ecriture)
+        ecran.processus.append(self.proc)
+        lire_ligne_annoncee(lecture, self.proc, "le portail factice", "son nom")
+
+    def appels(self):
+        lignes = self.chemin_journal.read_text(encoding="utf-8").splitlines()
+        return [json.loads(l) for l in lignes if l.strip()]
+
+    def noms(self):
+        return [a["appel"] for a in self.appels()]
+
+
+def lancer_wayland(c, weston, **kw):
+    """`quilby --envoyer` in weston; its window is weston's output."""
+    app = c.lancer(dossier=dossier_envoi(c), programme=programme_envoi(c), env=weston.env(), **kw)
+    app.fenetre = weston.fenetre
+    attendre(lambda: verifier(app.vivant(), "quilby s'est terminé") or
+             len(objets(c.ecran.a11y, app.pid, "text")) == 1, 20, "la fenêtre de quilby")
+    time.sleep(0.3)  # the first frame
+    return app
+
+
+def dessiner_traits(c, app, traits):
+    for pad, valeur in traits:
+        app.dessiner(pad, geste(c, valeur))
+
+
+def symboles_attendus(traits):
+    symboles = []
+    for pad, valeur in traits:
+        genre, quoi = effet(valeur, pad is PAD_MAJ)
+        if genre == "texte":
+            symboles.append(ord(quoi))
+        else:
+            symboles.append({8: 0xFF08, 13: 0xFF0D}[quoi])
+    return symboles
+
+
+def cas_portail(c):
+    """Wayland: the portal is asked for a session with the keyboard (CreateSession, SelectDevices
+    with the keyboard, Start), and each stroke's symbol goes to NotifyKeyboardKeysym, pressed
+    then released, in order; strokes drawn while the user answers the permission prompt go once
+    it is granted. The text area shows the same text; a confirmed quit closes the session."""
+    ecran = c.ecran
+    accord = ecran.temp / "accord"
+    portail = Portail(ecran, "--attendre", accord)
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    app = lancer_wayland(c, weston)
+    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    avant, apres = TRAITS[:3], TRAITS[3:]
+    dessiner_traits(c, app, avant)
+    verifier("NotifyKeyboardKeysym" not in portail.noms(), "des touches envoyées avant l'accord")
+    accord.touch()
+    dessiner_traits(c, app, apres)
+    attendu = symboles_attendus(TRAITS)
+    attendre(lambda: portail.noms().count("NotifyKeyboardKeysym") >= 2 * len(attendu), 10,
+             "toutes les touches envoyées")
+    appels = portail.appels()
+    noms = [a["appel"] for a in appels]
+    verifier(noms == ["Get", "CreateSession", "SelectDevices", "Start"] +
+             ["NotifyKeyboardKeysym"] * 2 * len(attendu), f"appels {noms}")
+    verifier(appels[0]["arguments"] == ["org.freedesktop.portal.RemoteDesktop",
+                                        "AvailableDeviceTypes"], f"Get {appels[0]}")
+    creation, choix, debut = (a["arguments"] for a in appels[1:4])
+    verifier(set(creation[0]) == {"handle_token", "session_handle_token"},
+             f"options de CreateSession {creation}")
+    session = attendre(lambda: session_de(portail), 1, "le chemin de la session")
+    verifier(choix[0] == session and choix[1].get("types") == 1,
+             f"SelectDevices {choix} : il faut la session et le clavier seul (types 1)")
+    verifier(debut[0] == session and debut[1] == "", f"Start {debut}")
+    envoyes = [tuple(a["arguments"][2:]) for a in appels[4:]]
+    verifier(all(a["arguments"][:2] == [session, {}] for a in appels[4:]),
+             "une touche hors de la session")
+    verifier(envoyes == [(s, e) for s in attendu for e in (1, 0)],
+             f"symboles envoyés {[(hex(s), e) for s, e in envoyes]}, "
+             f"attendus {[hex(s) for s in attendu]}")
+    comparer_texte(texte_zone(ecran, app.pid), TEXTE_FINAL, "la zone de texte de quilby")
+
+    _, geste_quitter = c.geste_de("quitter")
+    app.dessiner(PAD_MIN, geste_quitter)
+    attendre(lambda: ecran.a11y.dialogues(app.pid), 10, "la confirmation")
+    presser(ecran, app.pid, "Oui")
+    verifier(app.attendre_fin() == 0, "quitter : statut de fin")
+    verifier(portail.noms()[-1] == "Session.Close", f"fin : {portail.noms()[-3:]}")
+
+
+def session_de(portail):
+    for a in portail.appels():
+        if a["appel"] == "SelectDevices":
+            return a["arguments"][0]
+    return None
+
+
+def refus_puis_mode_ordinaire(c, app, raison, deja=""):
+    """The one box, then the program writes into its own text area, after what it kept."""
+    boite_refus(app, raison)
+    lettre = c.lettres(1)[0][0]
+    app.dessiner(PAD_MIN, c.geste(lettre))
+    app.dessiner(PAD_MAJ, c.geste(lettre))
+    attendu = deja + lettre.lower() + lettre.upper()
+    attendre(lambda: texte_zone(c.ecran, app.pid) == attendu, 5,
+             f"la zone de texte écrit « {attendu} »")
+    verifier(app.vivant(), "quilby s'est terminé")
+
+
+def cas_portail_refus(c):
+    """The user refuses the permission prompt after drawing: one box says so, what was drawn is
+    still in the text area, nothing was sent, and the program goes on writing there."""
+    ecran = c.ecran
+    accord = ecran.temp / "accord"
+    portail = Portail(ecran, "--attendre", accord, "--start", "1")
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    app = lancer_wayland(c, weston)
+    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    dessiner_traits(c, app, TRAITS[:5])
+    accord.touch()
+    refus_puis_mode_ordinaire(c, app, RAISON_REFUS, "Hello")
+    verifier("NotifyKeyboardKeysym" not in portail.noms(), f"appels {portail.noms()}")
+
+
+def cas_portail_ferme(c):
+    """The desktop closes the session after two keys: one box says so; the program goes on in
+    its own text area with everything drawn."""
+    ecran = c.ecran
+    portail = Portail(ecran, "--fermer-apres", "2")
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    app = lancer_wayland(c, weston)
+    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    app.dessiner(PAD_MAJ, geste(c, "h"))
+    refus_puis_mode_ordinaire(c, app, RAISON_FERMEE, "H")
+
+
+RAISON_SANS_BUREAU = ("Le portail de ce bureau n'offre pas le contrôle à distance "
+                      "(RemoteDesktop), qu'offrent GNOME et KDE Plasma.")
+RAISON_SANS_CLAVIER = "Le portail du bureau ne permet pas de contrôler le clavier."
+RAISON_CLAVIER_REFUSE = "Le clavier n'a pas été accordé à Quilby."
+
+
+def cas_portail_incomplet(c):
+    """A portal without the remote desktop interface, one that offers no keyboard, one whose
+    user grants only the pointer: each time one box says why, and the default mode follows."""
+    ecran = c.ecran
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    for options, raison in ((["--sans-bureau"], RAISON_SANS_BUREAU),
+                            (["--types", "6"], RAISON_SANS_CLAVIER),
+                            (["--accordes", "2"], RAISON_CLAVIER_REFUSE)):
+        portail = Portail(ecran, *options)
+        app = lancer_wayland(c, weston)
+        refus_puis_mode_ordinaire(c, app, raison)
+        verifier("NotifyKeyboardKeysym" not in portail.noms(), f"appels {portail.noms()}")
+        app.arreter()
+        portail.proc.terminate()
+        portail.proc.wait(5)
+
+
+def cas_portail_absent(c):
+    """No portal on the session bus: one box says so, then the default mode."""
+    ecran = c.ecran
+    activables = ecran.sortie(["dbus-send", "--session", "--print-reply",
+                               "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus.ListActivatableNames"])
+    if '"org.freedesktop.portal.Desktop"' in activables:
+        print("un vrai portail est installé ici et serait lancé : cas omis")
+        raise SystemExit(SAUTE)
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    app = lancer_wayland(c, weston)
+    refus_puis_mode_ordinaire(c, app, RAISON_PORTAIL_ABSENT)
+
+
+SAUTE = 77  # CTest's SKIP_RETURN_CODE for these cases
+
+
 CAS = {
+    "portail": cas_portail,
+    "portail_refus": cas_portail_refus,
+    "portail_ferme": cas_portail_ferme,
+    "portail_absent": cas_portail_absent,
+    "portail_incomplet": cas_portail_incomplet,
     "sans_xtest": cas_sans_xtest,
     "envoi": cas_envoi,
     "envoi_fr": cas_envoi_fr,
