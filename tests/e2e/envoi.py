@@ -18,7 +18,6 @@ import ctypes.util
 import difflib
 import json
 import os
-import shutil
 import subprocess
 import sys
 import threading
