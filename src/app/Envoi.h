@@ -24,6 +24,13 @@ public:
     /// arTouche's key. Other kinds, and what has no key symbol, send nothing.
     virtual void Envoyer(const TActionReconnue& Action) = 0;
 
+    /// A box of the program is about to take the keyboard focus: remembers
+    /// which application had it. Nothing where the desktop alone decides.
+    virtual void RetenirFocus() {}
+    /// The box has closed: gives the focus back to that application, if it
+    /// still has a window on the screen.
+    virtual void RendreFocus() {}
+
 signals:
     /// Sending has stopped for good; `Raison` tells the user why, in French.
     void interrompu(const QString& Raison);

@@ -2,11 +2,14 @@
 
 #include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 // Xlib's macros (None, Bool, KeyPress...) would clash with Qt's names: it
 // comes after every Qt header.
@@ -15,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace quilby {
 
@@ -157,10 +161,11 @@ std::unique_ptr<TEnvoiX11> TEnvoiX11::Ouvrir(QString& Raison) {
                                 "Quilby lit la disposition du clavier.");
         return nullptr;
     }
-    return std::unique_ptr<TEnvoiX11>(new TEnvoiX11(Affichage));
+    return std::unique_ptr<TEnvoiX11>(new TEnvoiX11(Affichage, X11->connection()));
 }
 
-TEnvoiX11::TEnvoiX11(_XDisplay* Affichage) : FAffichage(Affichage) {
+TEnvoiX11::TEnvoiX11(_XDisplay* Affichage, xcb_connection_t* Connexion)
+    : FAffichage(Affichage), FConnexion(Connexion) {
     FHorloge.start();
     FRestauration.setSingleShot(true);
     connect(&FRestauration, &QTimer::timeout, this, &TEnvoiX11::RestaurerLiaisons);
@@ -273,6 +278,63 @@ TEnvoiX11::TLiaison* TEnvoiX11::Lier(_XkbDesc* Clavier, unsigned long Symbole) {
     Liaison->Symbole = Symbole;
     Liaison->DernierUsage = FHorloge.elapsed();
     return Liaison;
+}
+
+void TEnvoiX11::RetenirFocus() {
+    xcb_connection_t* Connexion = FConnexion;
+    xcb_get_input_focus_reply_t* Focus =
+        xcb_get_input_focus_reply(Connexion, xcb_get_input_focus(Connexion), nullptr);
+    if (Focus == nullptr) {
+        return;
+    }
+    const xcb_window_t Fenetre = Focus->focus;
+    free(Focus);
+    if (Fenetre == XCB_NONE || Fenetre == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        return;
+    }
+    for (const QWindow* Notre : QGuiApplication::allWindows()) {
+        if (Notre->handle() != nullptr && Notre->winId() == Fenetre) {
+            return; // a box over a box: the first one knows
+        }
+    }
+    FFocusRetenu = Fenetre;
+}
+
+// Through the window manager when there is one, asked as a pager would (it
+// acts after its own choice of a window to focus when the box went away), and
+// directly for when there is none.
+void TEnvoiX11::RendreFocus() {
+    const xcb_window_t Fenetre = static_cast<xcb_window_t>(std::exchange(FFocusRetenu, 0));
+    if (Fenetre == 0) {
+        return;
+    }
+    xcb_connection_t* Connexion = FConnexion;
+    xcb_get_window_attributes_reply_t* Attributs = xcb_get_window_attributes_reply(
+        Connexion, xcb_get_window_attributes(Connexion, Fenetre), nullptr);
+    const bool Visible = Attributs != nullptr && Attributs->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(Attributs);
+    if (!Visible) {
+        return; // gone meanwhile
+    }
+    static constexpr char Nom[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* Atome = xcb_intern_atom_reply(
+        Connexion, xcb_intern_atom(Connexion, 0, sizeof Nom - 1, Nom), nullptr);
+    if (Atome != nullptr) {
+        xcb_client_message_event_t Message{};
+        Message.response_type = XCB_CLIENT_MESSAGE;
+        Message.format = 32;
+        Message.window = Fenetre;
+        Message.type = Atome->atom;
+        Message.data.data32[0] = 2; // from a pager: the user asked for it
+        Message.data.data32[1] = XCB_CURRENT_TIME;
+        free(Atome);
+        const xcb_window_t Racine = xcb_setup_roots_iterator(xcb_get_setup(Connexion)).data->root;
+        xcb_send_event(Connexion, 0, Racine,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&Message));
+    }
+    xcb_set_input_focus(Connexion, XCB_INPUT_FOCUS_PARENT, Fenetre, XCB_CURRENT_TIME);
+    xcb_flush(Connexion);
 }
 
 void TEnvoiX11::RestaurerLiaisons() {

@@ -13,6 +13,7 @@
 
 struct _XDisplay;
 struct _XkbDesc;
+struct xcb_connection_t;
 
 namespace quilby {
 
@@ -38,6 +39,8 @@ public:
     ~TEnvoiX11() override;
 
     void Envoyer(const TActionReconnue& Action) override;
+    void RetenirFocus() override;
+    void RendreFocus() override;
 
     /// Spare keycodes bound now.
     std::size_t NombreLiaisons() const noexcept { return FLiaisons.size(); }
@@ -51,11 +54,13 @@ private:
         qint64 DernierUsage = 0; // FHorloge's milliseconds
     };
 
-    explicit TEnvoiX11(_XDisplay* Affichage);
+    TEnvoiX11(_XDisplay* Affichage, xcb_connection_t* Connexion);
     bool Taper(std::uint32_t Symbole);
     TLiaison* Lier(_XkbDesc* Clavier, unsigned long Symbole);
 
     _XDisplay* FAffichage;
+    xcb_connection_t* FConnexion;   // the same connection, for the focus
+    unsigned long FFocusRetenu = 0; // the window that had the focus before a box
     std::vector<TLiaison> FLiaisons;
     QTimer FRestauration;
     QElapsedTimer FHorloge;

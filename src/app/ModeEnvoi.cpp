@@ -5,8 +5,10 @@
 #include "EnvoiX11.h"
 #include "UMain.h"
 
-#include <QGuiApplication>
-#include <QWidget>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
 
 namespace quilby {
 
@@ -54,6 +56,26 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites)
             Qt::QueuedConnection);
     FFenetre.DefinirEnvoi(FEnvoi.get());
     AppliquerFenetreEnvoi(FFenetre, true);
+    qApp->installEventFilter(this);
+}
+
+bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
+    const auto Type = Evenement->type();
+    if ((Type != QEvent::Show && Type != QEvent::Hide) || !FEnvoi ||
+        qobject_cast<QDialog*>(Objet) == nullptr) {
+        return false;
+    }
+    if (Type == QEvent::Show) {
+        FEnvoi->RetenirFocus();
+    } else {
+        // Once the box's own hiding is done with.
+        QTimer::singleShot(0, this, [this] {
+            if (FEnvoi) {
+                FEnvoi->RendreFocus();
+            }
+        });
+    }
+    return false;
 }
 
 TModeEnvoi::~TModeEnvoi() {

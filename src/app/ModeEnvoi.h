@@ -17,7 +17,9 @@ class TFrmMain;
 /// to the window, and makes the window one that never takes the keyboard
 /// focus and stays above the others. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
-/// mode, writing into its own text area; the text is kept.
+/// mode, writing into its own text area; the text is kept. A box of the
+/// program (the quit confirmation) takes the focus while it is open, then
+/// gives it back to the application that had it.
 class TModeEnvoi final : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
 
     /// The sender in use; null in the default mode.
     TEnvoi* Envoi() const noexcept { return FEnvoi.get(); }
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
 
 private:
     void Interrompre(const QString& Raison);

@@ -29,10 +29,10 @@ from unittest import mock
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import harnais  # noqa: E402
-from cas import Contexte, comparer_texte  # noqa: E402
+from cas import Contexte, comparer_texte, point_de_bande  # noqa: E402
 from harnais import (  # noqa: E402
-    PAD_MAJ, PAD_MIN, EchecE2E, Ecran, appliquer_touche, attendre, effet_attendu,
-    lire_ligne_annoncee, verifier)
+    BANDE_TITRE, IMG_FERMER, IMG_REDUIRE, PAD_MAJ, PAD_MIN, EchecE2E, Ecran, appliquer_touche,
+    attendre, effet_attendu, lire_ligne_annoncee, verifier)
 
 ICI = Path(__file__).resolve().parent
 
@@ -352,6 +352,46 @@ def cas_envoi_verrou(c):
     ecrire_chez_le_recepteur(c, verrou_majuscules=True)
 
 
+def cas_envoi_fenetre(c):
+    """The window of the sending mode: dragging its band, minimising it and restoring it, and the
+    quit box answered Non leave the focus to the receiver, which still gets the next strokes."""
+    ecran = c.ecran
+    recepteur = Recepteur(ecran, c.args.recepteur)
+    c.applications.append(recepteur)
+    recepteur.prendre_focus()
+    app = c.lancer_fenetre(dossier=dossier_envoi(c), programme=programme_envoi(c))
+
+    def focus_au_recepteur(quoi):
+        attendre(lambda: focus(ecran) == recepteur.fenetre, 5,
+                 f"{quoi} : le focus reste au récepteur {recepteur.fenetre} (il est à "
+                 f"{focus(ecran)}, quilby {app.fenetre})")
+
+    x, y, _, _, _ = app.position()
+    bx, by = point_de_bande(c, BANDE_TITRE // 2)
+    ecran.glisser((x + bx, y + by), (x + bx - 100, y + by - 50))
+    attendre(lambda: app.position()[:2] == (x - 100, y - 50), 5, "la fenêtre glisse")
+    focus_au_recepteur("après le glissement")
+
+    ecran.clic(*app.ecran_de(IMG_FERMER, IMG_FERMER[2] // 2, IMG_FERMER[3] // 2))
+    attendre(lambda: ecran.a11y.dialogues(app.pid), 10, "la confirmation")
+    presser(ecran, app.pid, "Non")
+    attendre(lambda: not ecran.a11y.dialogues(app.pid), 10, "la confirmation se ferme")
+    focus_au_recepteur("après la confirmation refusée")
+
+    if ecran.gestionnaire == "openbox":
+        ecran.clic(*app.ecran_de(IMG_REDUIRE, IMG_REDUIRE[2] // 2, IMG_REDUIRE[3] // 2))
+        attendre(lambda: not app.position()[4], 5, "la fenêtre se réduit")
+        focus_au_recepteur("après la réduction")
+        ecran.xdotool("windowmap", app.fenetre)
+        attendre(lambda: app.position()[4], 5, "la fenêtre revient")
+        focus_au_recepteur("après le retour de la fenêtre")
+
+    app.dessiner(PAD_MAJ, geste(c, "h"))
+    app.dessiner(PAD_MIN, geste(c, "é"))
+    recepteur.attendre_texte("Hé", "les traits après tout cela")
+    focus_au_recepteur("après les traits")
+
+
 # --------------------------------------------------------------------------------------------
 # Where nothing can send.
 
@@ -623,6 +663,7 @@ SAUTE = 77  # CTest's SKIP_RETURN_CODE for these cases
 
 
 CAS = {
+    "envoi_fenetre": cas_envoi_fenetre,
     "portail": cas_portail,
     "portail_refus": cas_portail_refus,
     "portail_ferme": cas_portail_ferme,
