@@ -31,23 +31,27 @@ void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
     }
 }
 
-TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites)
-    : FFenetre(Fenetre), FBoites(Boites) {
+TChoixEnvoi ChoisirEnvoi() {
     const QString Plateforme = QGuiApplication::platformName();
-    QString Raison;
+    TChoixEnvoi Choix;
     if (Plateforme == QLatin1String("xcb")) {
-        FEnvoi = TEnvoiX11::Ouvrir(Raison);
+        Choix.Envoi = TEnvoiX11::Ouvrir(Choix.Raison);
     } else if (Plateforme.startsWith(QLatin1String("wayland"))) {
         auto Portail = std::make_unique<TEnvoiPortail>();
         Portail->Demarrer();
-        FEnvoi = std::move(Portail);
+        Choix.Envoi = std::move(Portail);
     } else {
-        Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11 et sous "
-                                "Wayland, pas sur la plateforme « %1 ».")
-                     .arg(Plateforme);
+        Choix.Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11 et sous "
+                                      "Wayland, pas sur la plateforme « %1 ».")
+                           .arg(Plateforme);
     }
+    return Choix;
+}
+
+TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Choix)
+    : FFenetre(Fenetre), FBoites(Boites), FEnvoi(std::move(Choix.Envoi)) {
     if (!FEnvoi) {
-        FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
+        FBoites.AfficherMessage(MessageEnvoiImpossible(Choix.Raison),
                                 QGuiApplication::applicationDisplayName());
         return;
     }

@@ -2,6 +2,8 @@
 // keyboard focus, through the sender the platform allows.
 #pragma once
 
+#include "Envoi.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,11 +12,19 @@
 namespace quilby {
 
 class IBoitesMessage;
-class TEnvoi;
 class TFrmMain;
 
-/// Chooses the sender (XTEST on X11, the desktop portal on Wayland), hands it
-/// to the window, and makes the window one that never takes the keyboard
+/// The sender the platform allows, or why there is none.
+struct TChoixEnvoi {
+    std::unique_ptr<TEnvoi> Envoi;
+    QString Raison; ///< for the user, in French, when Envoi is null
+};
+
+/// XTEST on X11 (null when the server lacks it), the desktop portal on
+/// Wayland (whose answer comes later), nothing elsewhere.
+TChoixEnvoi ChoisirEnvoi();
+
+/// Hands the sender to the window and makes the window one that never takes the keyboard
 /// focus and stays above the others. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
 /// mode, writing into its own text area; the text is kept. A box of the
@@ -25,7 +35,7 @@ class TModeEnvoi final : public QObject {
 public:
     /// Create after the start-up sequence, before the window is first shown.
     /// Both must outlive the mode.
-    TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites);
+    TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Choix = ChoisirEnvoi());
     ~TModeEnvoi() override;
 
     /// The sender in use; null in the default mode.
