@@ -29,7 +29,8 @@ RACINE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(RACINE / "tests/e2e"))
 
 from cas import Contexte  # noqa: E402
-from envoi import Recepteur, dossier_envoi, geste, programme_envoi, texte_zone  # noqa: E402
+from envoi import (  # noqa: E402
+    Recepteur, dense, dossier_envoi, geste, programme_envoi, texte_zone)
 from harnais import PAD_MIN, Ecran, attendre  # noqa: E402
 
 IMAGE_60HZ_MS = 1000 / 60
@@ -78,16 +79,6 @@ class Pointeur:
         self.x11.XCloseDisplay(self.affichage)
 
 
-def dense(points, pas=4):
-    """The stroke through the same points, a point at most `pas` pixels from the next, as a mouse
-    reports it (125 reports a second): moves that a busy program merges then change little."""
-    resultat = [points[0]]
-    for (x0, y0), (x1, y1) in zip(points, points[1:]):
-        n = max(1, -(-max(abs(x1 - x0), abs(y1 - y0)) // pas))
-        resultat += [(x0 + (x1 - x0) * i // n, y0 + (y1 - y0) * i // n) for i in range(1, n + 1)]
-    return resultat
-
-
 def serie(c, app, recepteur, pointeur, valeur, nombre, pause):
     """Latencies in milliseconds of `nombre` strokes of `valeur` on the lowercase pad."""
     fx, fy, _, _, _ = app.position()
@@ -100,7 +91,7 @@ def serie(c, app, recepteur, pointeur, valeur, nombre, pause):
         instant, texte = recepteur.rapport(avant)
         if not texte.endswith(valeur):
             raise SystemExit(f"le récepteur a reçu {texte[-5:]!r} au lieu de {valeur!r} ; la zone "
-                             f"de quilby montre {texte_zone(c.ecran, app.pid)[-5:]!r}")
+                             f"de quilby montre {(texte_zone(c.ecran, app.pid) or '')[-5:]!r}")
         mesures.append((instant - lache) / 1e6)
         time.sleep(pause)
     return mesures

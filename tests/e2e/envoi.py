@@ -113,11 +113,15 @@ class Recepteur:
         with self._verrou:
             return self.rapports[i]
 
-    def attendre_texte(self, attendu, quoi, delai=5):
+    def attendre_texte(self, attendu, quoi, app=None, delai=5):
+        """Waits for the receiver's text; on failure says what the program's own text area
+        shows too, which tells a stroke read wrong from a key sent wrong."""
         try:
             attendre(lambda: self.texte() == attendu, delai, quoi)
         except EchecE2E:
-            comparer_texte(self.texte(), attendu, f"{quoi} (texte du récepteur)")
+            zone = texte_zone(self.ecran, app.pid) if app else None
+            comparer_texte(self.texte(), attendu,
+                           f"{quoi} (texte du récepteur ; la zone de quilby montre {zone!r})")
 
     def prendre_focus(self):
         self.ecran.activer(self.fenetre)
@@ -191,7 +195,10 @@ def carte_clavier(ecran):
 
 
 def objets(a11y, pid, role):
-    app = a11y._application(pid)
+    """The program's accessible objects of `role`; none while its tree is being rebuilt (a window
+    shown again), so that callers polling simply try again."""
+    from gi.repository import GLib
+
     trouves = []
 
     def parcourir(objet):
@@ -203,16 +210,33 @@ def objets(a11y, pid, role):
                 trouves.append(enfant)
             parcourir(enfant)
 
-    if app is not None:
-        parcourir(app)
+    try:
+        app = a11y._application(pid)
+        if app is not None:
+            parcourir(app)
+    except GLib.Error:
+        return []
     return trouves
 
 
 def texte_zone(ecran, pid):
-    """The whole text of the program's text area, read through the accessibility bus."""
+    """The whole text of the program's text area, read through the accessibility bus; None while
+    it cannot be read."""
     zones = objets(ecran.a11y, pid, "text")
-    verifier(len(zones) == 1, f"{len(zones)} zones de texte accessibles au lieu d'une")
-    return ecran.a11y.Atspi.Text.get_text(zones[0], 0, -1)
+    if len(zones) != 1:
+        return None
+    try:
+        return ecran.a11y.Atspi.Text.get_text(zones[0], 0, -1)
+    except Exception:
+        return None
+
+
+def comparer_zone(ecran, pid, attendu, quoi, delai=5):
+    """The program's text area shows `attendu` (it may take the time of a repaint)."""
+    try:
+        attendre(lambda: texte_zone(ecran, pid) == attendu, delai, quoi)
+    except EchecE2E:
+        comparer_texte(texte_zone(ecran, pid), attendu, quoi)
 
 
 def zone_a_le_focus(ecran, pid):
@@ -271,6 +295,23 @@ def geste(c, valeur):
     return c.geste(GESTE_E_AIGU if valeur == "é" else valeur)
 
 
+def dense(points, pas=4):
+    """The stroke through the same points, a point at most `pas` pixels from the next, as a mouse
+    reports it. A busy X server merges the pointer moves still waiting in its queue: sparse
+    template points would then lose a corner, and the stroke its letter."""
+    resultat = [points[0]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(1, -(-max(abs(x1 - x0), abs(y1 - y0)) // pas))
+        resultat += [(x0 + (x1 - x0) * i // n, y0 + (y1 - y0) * i // n) for i in range(1, n + 1)]
+    return resultat
+
+
+def dessiner(app, pad, points):
+    """Draws a template stroke (pad pixels) densely, pointer moves 8 ms apart."""
+    fx, fy, _, _, _ = app.position()
+    app.ecran.trace(dense([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points]), pause=0.008)
+
+
 def etat_fenetre(ecran, fenetre):
     """(takes the focus, stays above) from the window's hints, as the window manager reads them."""
     indices = ecran.sortie(["xprop", "-id", fenetre, "WM_HINTS"], verif=False)
@@ -304,8 +345,8 @@ def ecrire_chez_le_recepteur(c, disposition=None, verrou_majuscules=False):
                  f"{etat_fenetre(ecran, app.fenetre)}")
         for (pad, valeur), attendu in zip(TRAITS, textes_successifs()):
             quoi = f"après {valeur!r} sur le pavé des {'majuscules' if pad is PAD_MAJ else 'minuscules'}"
-            app.dessiner(pad, geste(c, valeur))
-            recepteur.attendre_texte(attendu, quoi)
+            dessiner(app, pad, geste(c, valeur))
+            recepteur.attendre_texte(attendu, quoi, app)
             verifier(focus(ecran) == recepteur.fenetre,
                      f"{quoi} : le focus est à {focus(ecran)}, pas au récepteur "
                      f"{recepteur.fenetre}")
@@ -314,7 +355,7 @@ def ecrire_chez_le_recepteur(c, disposition=None, verrou_majuscules=False):
             modificateurs = clavier.modificateurs()
             verifier(modificateurs == ((VERROU,) * 2 if verrou_majuscules else (0, 0)),
                      f"{quoi} : modificateurs (actifs, verrouillés) {modificateurs}")
-        comparer_texte(texte_zone(ecran, app.pid), TEXTE_FINAL, "la zone de texte de quilby")
+        comparer_zone(ecran, app.pid, TEXTE_FINAL, "la zone de texte de quilby")
         if verrou_majuscules:
             ecran.xdotool("key", "Caps_Lock")
         # Spare keycodes are given back once they have rested; until then the map may differ.
@@ -386,9 +427,9 @@ def cas_envoi_fenetre(c):
         attendre(lambda: app.position()[4], 5, "la fenêtre revient")
         focus_au_recepteur("après le retour de la fenêtre")
 
-    app.dessiner(PAD_MAJ, geste(c, "h"))
-    app.dessiner(PAD_MIN, geste(c, "é"))
-    recepteur.attendre_texte("Hé", "les traits après tout cela")
+    dessiner(app, PAD_MAJ, geste(c, "h"))
+    dessiner(app, PAD_MIN, geste(c, "é"))
+    recepteur.attendre_texte("Hé", "les traits après tout cela", app)
     focus_au_recepteur("après les traits")
 
 
@@ -514,7 +555,7 @@ def lancer_wayland(c, weston, **kw):
 
 def dessiner_traits(c, app, traits):
     for pad, valeur in traits:
-        app.dessiner(pad, geste(c, valeur))
+        dessiner(app, pad, geste(c, valeur))
 
 
 def symboles_attendus(traits):
@@ -566,10 +607,10 @@ def cas_portail(c):
     verifier(envoyes == [(s, e) for s in attendu for e in (1, 0)],
              f"symboles envoyés {[(hex(s), e) for s, e in envoyes]}, "
              f"attendus {[hex(s) for s in attendu]}")
-    comparer_texte(texte_zone(ecran, app.pid), TEXTE_FINAL, "la zone de texte de quilby")
+    comparer_zone(ecran, app.pid, TEXTE_FINAL, "la zone de texte de quilby")
 
     _, geste_quitter = c.geste_de("quitter")
-    app.dessiner(PAD_MIN, geste_quitter)
+    dessiner(app, PAD_MIN, geste_quitter)
     attendre(lambda: ecran.a11y.dialogues(app.pid), 10, "la confirmation")
     presser(ecran, app.pid, "Oui")
     verifier(app.attendre_fin() == 0, "quitter : statut de fin")
@@ -587,11 +628,10 @@ def refus_puis_mode_ordinaire(c, app, raison, deja=""):
     """The one box, then the program writes into its own text area, after what it kept."""
     boite_refus(app, raison)
     lettre = c.lettres(1)[0][0]
-    app.dessiner(PAD_MIN, c.geste(lettre))
-    app.dessiner(PAD_MAJ, c.geste(lettre))
+    dessiner(app, PAD_MIN, c.geste(lettre))
+    dessiner(app, PAD_MAJ, c.geste(lettre))
     attendu = deja + lettre.lower() + lettre.upper()
-    attendre(lambda: texte_zone(c.ecran, app.pid) == attendu, 5,
-             f"la zone de texte écrit « {attendu} »")
+    comparer_zone(c.ecran, app.pid, attendu, "la zone de texte après le message")
     verifier(app.vivant(), "quilby s'est terminé")
 
 
@@ -618,7 +658,7 @@ def cas_portail_ferme(c):
     weston = Weston(ecran, c.largeur, c.hauteur)
     app = lancer_wayland(c, weston)
     attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
-    app.dessiner(PAD_MAJ, geste(c, "h"))
+    dessiner(app, PAD_MAJ, geste(c, "h"))
     refus_puis_mode_ordinaire(c, app, RAISON_FERMEE, "H")
 
 
@@ -703,7 +743,7 @@ def main():
                 traceback.print_exc()
             print(f"capture d'écran : {chemin}", file=sys.stderr)
             for app in c.applications:
-                if hasattr(app, "journal_texte"):
+                if hasattr(app, "journal_texte") and not app.journal.closed:
                     journal = app.journal_texte().strip()
                     if journal:
                         print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}",
