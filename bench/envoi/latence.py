@@ -11,10 +11,11 @@ recognition over the whole dictionary, the key sent through XTEST, and the recei
 The machine's load average is printed with the figures: other work on a small machine delays
 both programs, and shows in the 95th percentile first.
 
-Two series: a letter of the keyboard map (l), and a character missing from the US map (é), typed
+Three series: a letter of the keyboard map (l); a character missing from the US map (é), typed
 through a spare keycode bound for it, the strokes 1.5 s apart so that every one binds it afresh
-and the receiver reads the changed map first. Prints the median, the 95th percentile and the
-maximum of each, against one 60 Hz frame (16.7 ms).
+and the receiver reads the changed map first; the same character with strokes 0.2 s apart, the
+binding still in place. Prints the median, the 95th percentile and the maximum of each, against
+one 60 Hz frame (16.7 ms).
 """
 
 import argparse
@@ -101,7 +102,7 @@ def resume(nom, mesures):
     ordre = sorted(mesures)
     p95 = ordre[min(len(ordre) - 1, round(0.95 * len(ordre)) - 1)]
     mediane = statistics.median(ordre)
-    print(f"{nom:<34} n={len(ordre):<4} médiane {mediane:6.2f} ms   p95 {p95:6.2f} ms   "
+    print(f"{nom:<30} n={len(ordre):<4} médiane {mediane:6.2f} ms   p95 {p95:6.2f} ms   "
           f"max {ordre[-1]:6.2f} ms   ({100 * p95 / IMAGE_60HZ_MS:.0f} % d'une image à 60 Hz)")
 
 
@@ -129,6 +130,7 @@ def main():
             serie(c, app, recepteur, pointeur, "l", 5, 0.05)  # warm-up
             lettre = serie(c, app, recepteur, pointeur, "l", args.traits, 0.05)
             e_aigu = serie(c, app, recepteur, pointeur, "é", args.traits_e_aigu, 1.5)
+            e_aigu_lie = serie(c, app, recepteur, pointeur, "é", args.traits_e_aigu, 0.2)
         finally:
             pointeur.fermer()
             c.nettoyer()
@@ -136,7 +138,8 @@ def main():
     print("Du relâchement d'un trait à la touche reçue par une autre application (X11, XTEST) ; "
           f"charge moyenne {' '.join(charge)} :")
     resume("lettre de la carte (l)", lettre)
-    resume("hors de la carte (é, touche libre)", e_aigu)
+    resume("hors de la carte (é), à lier", e_aigu)
+    resume("hors de la carte (é), déjà liée", e_aigu_lie)
     return 0
 
 
