@@ -102,7 +102,7 @@ def resume(nom, mesures):
     ordre = sorted(mesures)
     p95 = ordre[min(len(ordre) - 1, round(0.95 * len(ordre)) - 1)]
     mediane = statistics.median(ordre)
-    print(f"{nom:<30} n={len(ordre):<4} médiane {mediane:6.2f} ms   p95 {p95:6.2f} ms   "
+    print(f"{nom:<32} n={len(ordre):<4} médiane {mediane:6.2f} ms   p95 {p95:6.2f} ms   "
           f"max {ordre[-1]:6.2f} ms   ({100 * p95 / IMAGE_60HZ_MS:.0f} % d'une image à 60 Hz)")
 
 
