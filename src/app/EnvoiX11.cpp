@@ -277,6 +277,7 @@ TEnvoiX11::TLiaison* TEnvoiX11::Lier(_XkbDesc* Clavier, unsigned long Symbole) {
                            static_cast<int>(Symboles.size()), Symboles.data(), 1);
     Liaison->Symbole = Symbole;
     Liaison->DernierUsage = FHorloge.elapsed();
+    FRestauration.start(DelaiRestaurationClavier); // undone in time even if no key follows
     return Liaison;
 }
 
