@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
+#include "Envoi.h"
 #include "Glissement.h"
 #include "ImageFond.h"
 #include "InjecteurTouches.h"
@@ -152,7 +153,9 @@ void TFrmMain::showEvent(QShowEvent* Evenement) {
         move(Ecran.x() + (Ecran.width() - width()) / 2,
              Ecran.y() + (Ecran.height() - height()) / 2);
     }
-    MmText->setFocus();
+    if (FEnvoi == nullptr) {
+        MmText->setFocus();
+    }
 }
 
 bool TFrmMain::event(QEvent* Evenement) {
@@ -239,10 +242,23 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
     case arAucune:
         break;
     }
+    if (FEnvoi != nullptr) {
+        FEnvoi->Envoyer(Action);
+    }
     if (Action.Genre != arAucune) {
         CaretALaFin();
     }
     TerminerTrait(Sender);
+}
+
+void TFrmMain::DefinirEnvoi(TEnvoi* Envoi) {
+    FEnvoi = Envoi;
+    // Keys that reach the window anyway (a compositor that focuses it on a
+    // click) must not write a second time what the window just sent.
+    MmText->setFocusPolicy(Envoi != nullptr ? Qt::NoFocus : Qt::StrongFocus);
+    if (Envoi != nullptr) {
+        MmText->clearFocus();
+    }
 }
 
 void TFrmMain::TerminerTrait(TPadDessin* Pad) {

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace quilby {
 
 class IBoitesMessage;
+class TEnvoi;
 class TFormeSeparation;
 class TGlissementFenetre;
 class TImageBouton;
@@ -55,6 +56,11 @@ public:
     /// The gesture dictionary; null before start-up loaded it and after a
     /// confirmed quit released it. Owned by the window.
     const TListeDico* ListeDico() const noexcept { return FListeDico.get(); }
+
+    /// Hands every recognised character and key also to `Envoi` (not owned),
+    /// the text area still showing them; the text area then never takes the
+    /// focus. Null, as at start, writes only into the text area.
+    void DefinirEnvoi(TEnvoi* Envoi);
 
 public slots:
     /// Quit after confirmation: on Oui, releases the dictionary and asks for
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<TListeDico> FListeDico;
     bool FDejaMontree = false;
     bool FRelachementEnCours = false;
+    TEnvoi* FEnvoi = nullptr;
 };
 
 } // namespace quilby

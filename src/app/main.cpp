@@ -1,11 +1,19 @@
 // Quilby: a pen-gesture text-entry pad. Reads "Quilby.dico" and "Fond.bmp"
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
-// start-up failed.
+// start-up failed. quilby --envoyer types into the focused application.
 #include "Application.h"
 #include "BoitesMessage.h"
+#include "LigneCommande.h"
+#include "ModeEnvoi.h"
 #include "UMain.h"
 
+#include <memory>
+
 int main(int argc, char** argv) {
+    const quilby::TLigneCommande Options = quilby::LireLigneCommande(argc, argv);
+    if (Options.Statut) {
+        return *Options.Statut; // --help, --version, usage error
+    }
     quilby::TApplicationQuilby Application(argc, argv);
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
@@ -24,6 +32,8 @@ int main(int argc, char** argv) {
     if (!FrmMain.Initialiser()) {
         return 1;
     }
+    const auto Envoi =
+        Options.Envoyer ? std::make_unique<quilby::TModeEnvoi>(FrmMain, Boites) : nullptr;
     FrmMain.show();
     return Application.exec();
 }

@@ -84,6 +84,12 @@ bureau)
     entree="$p/share/applications/$ID.desktop"
     desktop-file-validate "$entree" || echec "desktop-file-validate"
     verifier_entree "$entree" "$p/share/quilby"
+    # The second entry, for the sending mode: the same folder and icon.
+    envoi="$p/share/applications/$ID.Envoyer.desktop"
+    desktop-file-validate "$envoi" || echec "desktop-file-validate ($ID.Envoyer.desktop)"
+    [ "$(cle_bureau "$envoi" Exec)" = "quilby --envoyer" ] || echec "Exec=$(cle_bureau "$envoi" Exec)"
+    [ "$(cle_bureau "$envoi" Path)" = "$p/share/quilby" ] || echec "Path=$(cle_bureau "$envoi" Path)"
+    [ "$(cle_bureau "$envoi" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$envoi" Icon)"
     fin
     ;;
 

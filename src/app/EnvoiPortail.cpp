@@ -1,0 +1,243 @@
+#include "EnvoiPortail.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+#include <utility>
+
+namespace quilby {
+
+namespace {
+
+const QString InterfaceBureau = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString InterfaceDemande = QStringLiteral("org.freedesktop.portal.Request");
+const QString InterfaceSession = QStringLiteral("org.freedesktop.portal.Session");
+
+constexpr uint Clavier = 1; // device type bit of the keyboard
+
+QString CheminDe(const QVariant& Valeur) {
+    if (Valeur.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+        return Valeur.value<QDBusObjectPath>().path();
+    }
+    return Valeur.toString(); // portals before 1.0 answered a string
+}
+
+} // namespace
+
+TEnvoiPortail::TEnvoiPortail(QDBusConnection Bus, QObject* Parent)
+    : TEnvoi(Parent), FBus(std::move(Bus)) {}
+
+TEnvoiPortail::~TEnvoiPortail() {
+    NePlusSuivre();
+    if (!FSession.isEmpty() && FBus.isConnected()) {
+        FBus.send(QDBusMessage::createMethodCall(QLatin1String(ServicePortail), FSession,
+                                                 InterfaceSession, QStringLiteral("Close")));
+    }
+}
+
+QDBusMessage TEnvoiPortail::Appel(const QString& Interface, const QString& Methode) const {
+    return QDBusMessage::createMethodCall(QLatin1String(ServicePortail),
+                                          QLatin1String(CheminPortail), Interface, Methode);
+}
+
+void TEnvoiPortail::Demarrer() {
+    if (FEtape != TEtape::Arret) {
+        return;
+    }
+    FEtape = TEtape::Types;
+    QMetaObject::invokeMethod(this, &TEnvoiPortail::LireTypes, Qt::QueuedConnection);
+}
+
+void TEnvoiPortail::LireTypes() {
+    if (!FBus.isConnected()) {
+        Echouer(QStringLiteral("Il n'y a pas de bus de session D-Bus, par lequel Quilby "
+                               "parlerait au portail du bureau."));
+        return;
+    }
+    QDBusMessage Lecture = QDBusMessage::createMethodCall(
+        QLatin1String(ServicePortail), QLatin1String(CheminPortail),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    Lecture.setArguments({InterfaceBureau, QStringLiteral("AvailableDeviceTypes")});
+    auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Lecture), this);
+    connect(Veilleur, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* W) {
+        W->deleteLater();
+        const QDBusPendingReply<QDBusVariant> Types = *W;
+        if (FEtape != TEtape::Types) {
+            return;
+        }
+        if (Types.isError()) {
+            EchecAppel(Types);
+            return;
+        }
+        if ((Types.value().variant().toUInt() & Clavier) == 0) {
+            Echouer(QStringLiteral("Le portail du bureau ne permet pas de contrôler le clavier."));
+            return;
+        }
+        FEtape = TEtape::Creation;
+        Demander(QStringLiteral("CreateSession"), {},
+                 {{QStringLiteral("session_handle_token"), QStringLiteral("quilby")}});
+    });
+}
+
+// Each request is answered by the Response signal of its own object, whose
+// path the token fixes in advance: it is followed before the call goes out,
+// so that no answer can come first.
+void TEnvoiPortail::Demander(const QString& Methode, const QVariantList& Arguments,
+                             QVariantMap Options) {
+    const QString Jeton = QStringLiteral("quilby%1").arg(++FJetons);
+    Options.insert(QStringLiteral("handle_token"), Jeton);
+    const QString Emetteur = FBus.baseService().mid(1).replace(u'.', u'_');
+    const QString Attendu =
+        QStringLiteral("%1/request/%2/%3").arg(QLatin1String(CheminPortail), Emetteur, Jeton);
+    Suivre(Attendu);
+    QDBusMessage Message = Appel(InterfaceBureau, Methode);
+    Message.setArguments(QVariantList(Arguments) << Options);
+    auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Message), this);
+    connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
+            [this, Attendu](QDBusPendingCallWatcher* W) {
+                W->deleteLater();
+                const QDBusPendingReply<QDBusObjectPath> Demande = *W;
+                if (FDemande != Attendu) {
+                    return; // answered already, or given up
+                }
+                if (Demande.isError()) {
+                    EchecAppel(Demande);
+                } else if (Demande.value().path() != Attendu) {
+                    Suivre(Demande.value().path()); // a portal that ignores tokens
+                }
+            });
+}
+
+void TEnvoiPortail::Suivre(const QString& Chemin) {
+    NePlusSuivre();
+    FDemande = Chemin;
+    FBus.connect(QLatin1String(ServicePortail), FDemande, InterfaceDemande,
+                 QStringLiteral("Response"), this, SLOT(Reponse(uint, QVariantMap)));
+}
+
+void TEnvoiPortail::NePlusSuivre() {
+    if (FDemande.isEmpty()) {
+        return;
+    }
+    FBus.disconnect(QLatin1String(ServicePortail), FDemande, InterfaceDemande,
+                    QStringLiteral("Response"), this, SLOT(Reponse(uint, QVariantMap)));
+    FDemande.clear();
+}
+
+void TEnvoiPortail::Reponse(uint Code, const QVariantMap& Resultats) {
+    NePlusSuivre();
+    RepondreDemande(Code, Resultats);
+}
+
+void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
+    if (Code == 1) {
+        Echouer(QStringLiteral("L'autorisation de contrôler le clavier a été refusée."));
+        return;
+    }
+    if (Code != 0) {
+        Echouer(QStringLiteral("Le portail du bureau a mis fin à la demande de contrôle à "
+                               "distance."));
+        return;
+    }
+    switch (FEtape) {
+    case TEtape::Creation:
+        FSession = CheminDe(Resultats.value(QStringLiteral("session_handle")));
+        if (FSession.isEmpty()) {
+            Echouer(QStringLiteral("Le portail du bureau n'a pas ouvert de session."));
+            return;
+        }
+        FBus.connect(QLatin1String(ServicePortail), FSession, InterfaceSession,
+                     QStringLiteral("Closed"), this, SLOT(Fermee(QVariantMap)));
+        FEtape = TEtape::Choix;
+        Demander(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(FSession))},
+                 {{QStringLiteral("types"), Clavier}});
+        break;
+    case TEtape::Choix:
+        FEtape = TEtape::Lancement;
+        // No parent window to name: the window never takes the focus.
+        Demander(QStringLiteral("Start"),
+                 {QVariant::fromValue(QDBusObjectPath(FSession)), QString()}, {});
+        break;
+    case TEtape::Lancement:
+        if ((Resultats.value(QStringLiteral("devices")).toUInt() & Clavier) == 0) {
+            Echouer(QStringLiteral("Le clavier n'a pas été accordé à Quilby."));
+            return;
+        }
+        FEtape = TEtape::Pret;
+        emit pret();
+        for (const std::uint32_t Symbole : std::exchange(FEnAttente, {})) {
+            EnvoyerSymbole(Symbole);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TEnvoiPortail::Fermee(const QVariantMap&) {
+    FSession.clear(); // closed already: nothing to close at the end
+    Echouer(QStringLiteral("Le bureau a mis fin à la session de contrôle à distance."));
+}
+
+void TEnvoiPortail::Envoyer(const TActionReconnue& Action) {
+    for (const std::uint32_t Symbole : SymbolesAction(Action)) {
+        if (FEtape == TEtape::Pret) {
+            EnvoyerSymbole(Symbole);
+        } else if (FEtape != TEtape::Fin) {
+            FEnAttente.push_back(Symbole);
+        }
+    }
+}
+
+void TEnvoiPortail::EnvoyerSymbole(std::uint32_t Symbole) {
+    for (const uint Etat : {1u, 0u}) { // pressed, released
+        QDBusMessage Message = Appel(InterfaceBureau, QStringLiteral("NotifyKeyboardKeysym"));
+        Message.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap(),
+                              static_cast<int>(Symbole), Etat});
+        auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Message), this);
+        connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* W) {
+                    W->deleteLater();
+                    if (W->isError() && FEtape == TEtape::Pret) {
+                        EchecAppel(*W);
+                    }
+                });
+    }
+}
+
+void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
+    const QDBusError Erreur = Appel.error();
+    switch (Erreur.type()) {
+    case QDBusError::ServiceUnknown:
+        Echouer(QStringLiteral("Le portail du bureau (xdg-desktop-portal) est absent de la "
+                               "session."));
+        break;
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs:
+        Echouer(QStringLiteral("Le portail de ce bureau n'offre pas le contrôle à distance "
+                               "(RemoteDesktop), qu'offrent GNOME et KDE Plasma."));
+        break;
+    default:
+        Echouer(QStringLiteral("Le portail du bureau a répondu par une erreur : %1")
+                    .arg(Erreur.message()));
+        break;
+    }
+}
+
+void TEnvoiPortail::Echouer(const QString& Raison) {
+    if (FEtape == TEtape::Fin) {
+        return;
+    }
+    FEtape = TEtape::Fin;
+    NePlusSuivre();
+    FEnAttente.clear();
+    emit interrompu(Raison);
+}
+
+} // namespace quilby

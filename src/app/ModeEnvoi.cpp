@@ -1,0 +1,103 @@
+#include "ModeEnvoi.h"
+
+#include "BoitesMessage.h"
+#include "EnvoiPortail.h"
+#include "EnvoiX11.h"
+#include "UMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+namespace quilby {
+
+QString MessageEnvoiImpossible(const QString& Raison) {
+    return QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n%1\n\n"
+                          "Quilby écrit dans sa propre zone de texte.")
+        .arg(Raison);
+}
+
+void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
+    const bool Visible = Fenetre.isVisible();
+    Fenetre.setWindowFlag(Qt::WindowDoesNotAcceptFocus, Envoi);
+    Fenetre.setWindowFlag(Qt::WindowStaysOnTopHint, Envoi);
+    Fenetre.setAttribute(Qt::WA_ShowWithoutActivating, Envoi);
+    if (Visible) { // changing the flags hid it
+        Fenetre.show();
+        if (!Envoi) {
+            Fenetre.activateWindow();
+        }
+    }
+}
+
+TChoixEnvoi ChoisirEnvoi() {
+    const QString Plateforme = QGuiApplication::platformName();
+    TChoixEnvoi Choix;
+    if (Plateforme == QLatin1String("xcb")) {
+        Choix.Envoi = TEnvoiX11::Ouvrir(Choix.Raison);
+    } else if (Plateforme.startsWith(QLatin1String("wayland"))) {
+        auto Portail = std::make_unique<TEnvoiPortail>();
+        Portail->Demarrer();
+        Choix.Envoi = std::move(Portail);
+    } else {
+        Choix.Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11 et sous "
+                                      "Wayland, pas sur la plateforme « %1 ».")
+                           .arg(Plateforme);
+    }
+    return Choix;
+}
+
+TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Choix)
+    : FFenetre(Fenetre), FBoites(Boites), FEnvoi(std::move(Choix.Envoi)) {
+    if (!FEnvoi) {
+        FBoites.AfficherMessage(MessageEnvoiImpossible(Choix.Raison),
+                                QGuiApplication::applicationDisplayName());
+        return;
+    }
+    // Queued: the box opens from the event loop, never inside a stroke's handling.
+    connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
+            Qt::QueuedConnection);
+    FFenetre.DefinirEnvoi(FEnvoi.get());
+    AppliquerFenetreEnvoi(FFenetre, true);
+    qApp->installEventFilter(this);
+}
+
+bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
+    const auto Type = Evenement->type();
+    if ((Type != QEvent::Show && Type != QEvent::Hide) || !FEnvoi ||
+        qobject_cast<QDialog*>(Objet) == nullptr) {
+        return false;
+    }
+    if (Type == QEvent::Show) {
+        FEnvoi->RetenirFocus();
+    } else {
+        // Once the box's own hiding is done with.
+        QTimer::singleShot(0, this, [this] {
+            if (FEnvoi) {
+                FEnvoi->RendreFocus();
+            }
+        });
+    }
+    return false;
+}
+
+TModeEnvoi::~TModeEnvoi() {
+    if (FEnvoi) {
+        FFenetre.DefinirEnvoi(nullptr);
+    }
+}
+
+void TModeEnvoi::Interrompre(const QString& Raison) {
+    if (!FEnvoi) {
+        return;
+    }
+    // Strokes drawn from now on, while the box is open included, stay in the window.
+    FFenetre.DefinirEnvoi(nullptr);
+    FEnvoi.reset();
+    FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
+                            QGuiApplication::applicationDisplayName());
+    AppliquerFenetreEnvoi(FFenetre, false);
+}
+
+} // namespace quilby

@@ -1,0 +1,64 @@
+// quilby --envoyer: the window writes into the application that has the
+// keyboard focus, through the sender the platform allows.
+#pragma once
+
+#include "Envoi.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace quilby {
+
+class IBoitesMessage;
+class TFrmMain;
+
+/// The sender the platform allows, or why there is none.
+struct TChoixEnvoi {
+    std::unique_ptr<TEnvoi> Envoi;
+    QString Raison; ///< for the user, in French, when Envoi is null
+};
+
+/// XTEST on X11 (null when the server lacks it), the desktop portal on
+/// Wayland (whose answer comes later), nothing elsewhere.
+TChoixEnvoi ChoisirEnvoi();
+
+/// Hands the sender to the window and makes the window one that never takes the keyboard
+/// focus and stays above the others. When nothing can send, at start-up or
+/// later, one plain box says why and the window goes back to the default
+/// mode, writing into its own text area; the text is kept. A box of the
+/// program (the quit confirmation) takes the focus while it is open, then
+/// gives it back to the application that had it.
+class TModeEnvoi final : public QObject {
+    Q_OBJECT
+public:
+    /// Create after the start-up sequence, before the window is first shown.
+    /// Both must outlive the mode.
+    TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Choix = ChoisirEnvoi());
+    ~TModeEnvoi() override;
+
+    /// The sender in use; null in the default mode.
+    TEnvoi* Envoi() const noexcept { return FEnvoi.get(); }
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+
+private:
+    void Interrompre(const QString& Raison);
+
+    TFrmMain& FFenetre;
+    IBoitesMessage& FBoites;
+    std::unique_ptr<TEnvoi> FEnvoi;
+};
+
+/// The text of the box shown when nothing can send: what happens, `Raison`,
+/// and where the text goes now.
+QString MessageEnvoiImpossible(const QString& Raison);
+
+/// Turns `Fenetre` into the sending window (no focus, above the others, shown
+/// without activation) or back into the ordinary one; a visible window is
+/// shown again, and an ordinary one activated.
+void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi);
+
+} // namespace quilby

@@ -1,0 +1,74 @@
+// The command line of quilby: the sending mode, help, version, usage errors.
+#include "LigneCommande.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilby {
+namespace {
+
+struct TCasLigne {
+    std::vector<std::string_view> Arguments;
+    bool Envoyer = false;
+    int Statut = -1;            ///< -1: the program goes on
+    std::string_view Attendu{}; ///< part of standard output (statut 0) or error (statut 2)
+};
+
+void PrintTo(const TCasLigne& Cas, std::ostream* Flux) {
+    for (const std::string_view a : Cas.Arguments)
+        *Flux << '[' << a << ']';
+}
+
+class LigneCommande : public ::testing::TestWithParam<TCasLigne> {};
+
+TEST_P(LigneCommande, ModeStatutEtTextes) {
+    const TCasLigne& Cas = GetParam();
+    const TLigneCommande R = AnalyserLigneCommande(Cas.Arguments);
+    EXPECT_EQ(R.Statut.value_or(-1), Cas.Statut);
+    if (Cas.Statut == -1) {
+        EXPECT_EQ(R.Envoyer, Cas.Envoyer);
+        EXPECT_EQ(R.Sortie, "");
+        EXPECT_EQ(R.Erreur, "");
+    } else if (Cas.Statut == 0) {
+        EXPECT_NE(R.Sortie.find(Cas.Attendu), std::string::npos) << R.Sortie;
+        EXPECT_EQ(R.Erreur, "");
+    } else {
+        EXPECT_EQ(R.Sortie, "");
+        EXPECT_TRUE(R.Erreur.starts_with("quilby: ")) << R.Erreur;
+        EXPECT_NE(R.Erreur.find(Cas.Attendu), std::string::npos) << R.Erreur;
+        // GNU: the usage, and where to read more.
+        EXPECT_NE(R.Erreur.find("\nUsage : quilby [--envoyer]\n"), std::string::npos) << R.Erreur;
+        EXPECT_NE(R.Erreur.find("« quilby --help »"), std::string::npos) << R.Erreur;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LigneCommande,
+    ::testing::Values(
+        TCasLigne{{}, false}, TCasLigne{{"--envoyer"}, true},
+        TCasLigne{{"--env"}, true}, // an unambiguous prefix
+        TCasLigne{{"--envoyer", "--"}, true},
+        TCasLigne{{"--help"}, false, 0, "Usage : quilby [--envoyer]\n"},
+        TCasLigne{{"--h"}, false, 0, "  --envoyer "}, TCasLigne{{"-h"}, false, 0, "  --envoyer "},
+        TCasLigne{{"--envoyer", "--help", "--inconnue"}, false, 0, "  --version "},
+        TCasLigne{{"--inconnue"}, false, 2, "option inconnue « --inconnue »"},
+        TCasLigne{{"--inconnue", "--help"}, false, 2, "option inconnue « --inconnue »"},
+        TCasLigne{{"-e"}, false, 2, "option inconnue « -e »"},
+        TCasLigne{{"-"}, false, 2, "opérande inattendu « - »"},
+        TCasLigne{{"Quilby.dico"}, false, 2, "opérande inattendu « Quilby.dico »"},
+        TCasLigne{{"--", "--help"}, false, 2, "opérande inattendu « --help »"},
+        TCasLigne{{"--help=oui"}, false, 2, "l'option « --help » ne prend pas d'argument"},
+        TCasLigne{{"--envoyer=1"}, false, 2, "l'option « --envoyer » ne prend pas d'argument"}));
+
+// --version prints exactly one line, whatever follows.
+TEST(LigneCommande, Version) {
+    const std::vector<std::string_view> Arguments{"--version", "--inconnue"};
+    EXPECT_EQ(AnalyserLigneCommande(Arguments).Sortie, "quilby " QUILBY_VERSION_ATTENDUE "\n");
+}
+
+} // namespace
+} // namespace quilby

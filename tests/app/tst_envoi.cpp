@@ -1,0 +1,180 @@
+// The window in the sending mode (quilby --envoyer), with a sender that
+// records what it is handed: every action goes to it and the text area still
+// shows it; where nothing can send, one box and the default mode.
+#include "Application.h"
+#include "Envoi.h"
+#include "ModeEnvoi.h"
+#include "Outils.h"
+#include "PadDessin.h"
+#include "UMain.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quilby;
+using namespace quilby::essais;
+
+namespace {
+
+const QByteArray DicoEssai = "e=3\ns=5\n08=7\n13=1\n99=35\n";
+
+class TEnvoiFactice final : public TEnvoi {
+public:
+    std::vector<TActionReconnue> Actions;
+    int Retenus = 0;
+    int Rendus = 0;
+    void Envoyer(const TActionReconnue& Action) override { Actions.push_back(Action); }
+    void RetenirFocus() override { ++Retenus; }
+    void RendreFocus() override { ++Rendus; }
+    void Interrompre(const QString& Raison) { emit interrompu(Raison); }
+};
+
+bool FenetreEnvoi(const QWidget& Fenetre) {
+    return Fenetre.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           Fenetre.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+           Fenetre.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+bool FenetreOrdinaire(const QWidget& Fenetre) {
+    return !Fenetre.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           !Fenetre.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+           !Fenetre.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+} // namespace
+
+class TestEnvoi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TBoitesFactices> FBoites;
+    std::unique_ptr<TFrmMain> FFenetre;
+    std::unique_ptr<TModeEnvoi> FMode;
+    QPointer<TEnvoiFactice> FEnvoi;
+
+    TPadDessin* Pad(const char* Nom) { return FFenetre->findChild<TPadDessin*>(Nom); }
+    QPlainTextEdit* Texte() { return FFenetre->findChild<QPlainTextEdit*>("MmText"); }
+
+    /// A started window, its sending mode given `Choix`, then shown.
+    void Demarrer(TChoixEnvoi Choix) {
+        FDossier = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDossier->isValid());
+        QVERIFY(QDir::setCurrent(FDossier->path()));
+        EcrireFichier(FDossier->filePath("Quilby.dico"), DicoEssai);
+        QVERIFY(ImageFondEssai().save(FDossier->filePath("Fond.bmp"), "BMP"));
+        FBoites = std::make_unique<TBoitesFactices>();
+        FFenetre = std::make_unique<TFrmMain>(*FBoites);
+        QVERIFY(FFenetre->Initialiser());
+        FMode = std::make_unique<TModeEnvoi>(*FFenetre, *FBoites, std::move(Choix));
+        FFenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+    }
+
+    void DemarrerAvecEnvoi() {
+        auto Envoi = std::make_unique<TEnvoiFactice>();
+        FEnvoi = Envoi.get();
+        Demarrer({std::move(Envoi), {}});
+        QVERIFY(FBoites->Vues.empty());
+    }
+
+    /// "Se" then a backspace and a return, from both pads.
+    void Ecrire() {
+        Tracer(Pad("PbDessinMaj"), TraitBas);
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        Tracer(Pad("PbDessinMaj"), TraitGauche);
+        Tracer(Pad("PbDessinMin"), TraitHaut);
+        QCoreApplication::processEvents();
+    }
+
+    void VerifierUneBoite(const QString& Raison) {
+        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+        QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Message);
+        QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
+        QCOMPARE(FBoites->Vues[0].Texte, MessageEnvoiImpossible(Raison));
+        QVERIFY(FBoites->Vues[0].Texte.startsWith(
+            QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n")));
+    }
+
+private slots:
+    void initTestCase() {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilby"));
+        InitialiserRessources();
+    }
+
+    void cleanup() {
+        FMode.reset();
+        FFenetre.reset();
+        FBoites.reset();
+        QDir::setCurrent(QDir::tempPath());
+        FDossier.reset();
+    }
+
+    void chaqueActionEnvoyeeEtMontree() {
+        DemarrerAvecEnvoi();
+        QVERIFY(FenetreEnvoi(*FFenetre));
+        QCOMPARE(Texte()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!Texte()->hasFocus());
+        Ecrire();
+        const std::vector<TActionReconnue> Attendues{
+            {arTexte, "S", 0}, {arTexte, "e", 0}, {arTouche, "", 8}, {arTouche, "", 13}};
+        QVERIFY(FEnvoi->Actions == Attendues);
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
+    }
+
+    // The quit gesture asks as in the default mode; the box gives the focus back.
+    void boiteDeConfirmation() {
+        DemarrerAvecEnvoi();
+        FBoites->Modales = true;
+        Tracer(Pad("PbDessinMin"), TraitDroiteBas);
+        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+        QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Confirmation);
+        QCOMPARE(FEnvoi->Retenus, 1);
+        QTRY_COMPARE(FEnvoi->Rendus, 1);
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        QCOMPARE(FEnvoi->Actions.back(), (TActionReconnue{arTexte, "e", 0}));
+    }
+
+    void refusAuDemarrage_data() {
+        QTest::addColumn<bool>("Plateforme");
+        QTest::newRow("pas d'envoi sur la plateforme de test") << true;
+        QTest::newRow("un envoi impossible, avec sa raison") << false;
+    }
+
+    void refusAuDemarrage() {
+        QFETCH(bool, Plateforme);
+        const QString Raison = Plateforme ? QStringLiteral("Quilby ne sait envoyer les touches que "
+                                                           "sous X11 et sous Wayland, pas sur la "
+                                                           "plateforme « offscreen ».")
+                                          : QStringLiteral("Pas de serveur.");
+        Demarrer(Plateforme ? ChoisirEnvoi() : TChoixEnvoi{nullptr, Raison});
+        VerifierUneBoite(Raison);
+        QVERIFY(FMode->Envoi() == nullptr);
+        QVERIFY(FenetreOrdinaire(*FFenetre));
+        QVERIFY(Texte()->hasFocus());
+        Ecrire();
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
+    }
+
+    // The sender stops for good: one box, the default mode, the text kept.
+    void interruption() {
+        DemarrerAvecEnvoi();
+        Tracer(Pad("PbDessinMaj"), TraitBas);
+        FEnvoi->Interrompre(QStringLiteral("Le bureau a mis fin à la session."));
+        QTRY_VERIFY(FEnvoi.isNull());
+        VerifierUneBoite(QStringLiteral("Le bureau a mis fin à la session."));
+        QVERIFY(FMode->Envoi() == nullptr);
+        QVERIFY(FenetreOrdinaire(*FFenetre));
+        QVERIFY(FFenetre->isVisible());
+        QCOMPARE(Texte()->focusPolicy(), Qt::StrongFocus);
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("Se"));
+    }
+};
+
+QTEST_MAIN(TestEnvoi)
+#include "tst_envoi.moc"
