@@ -26,7 +26,49 @@ bool LirePoint(std::string_view Mot, TPointPixel& Point) {
     return Entier(Mot.substr(0, Virgule), Point.X) && Entier(Mot.substr(Virgule + 1), Point.Y);
 }
 
+int ChiffreHexa(char C) {
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::string EcrireValeur(std::string_view Valeur) {
+    if (!Valeur.starts_with('#') && Valeur.find('\t') == std::string_view::npos)
+        return std::string(Valeur);
+    static constexpr char Chiffres[] = "0123456789ABCDEF";
+    std::string Champ = "=";
+    for (const char C : Valeur) {
+        const auto Octet = static_cast<unsigned char>(C);
+        Champ += Chiffres[Octet >> 4];
+        Champ += Chiffres[Octet & 0xF];
+    }
+    return Champ;
+}
+
+bool LireValeur(std::string_view Champ, std::string& Valeur) {
+    if (!Champ.starts_with('=')) {
+        Valeur = Champ;
+        return true;
+    }
+    Champ.remove_prefix(1);
+    if (Champ.size() % 2 != 0)
+        return false;
+    Valeur.clear();
+    for (std::size_t I = 0; I < Champ.size(); I += 2) {
+        const int Haut = ChiffreHexa(Champ[I]);
+        const int Bas = ChiffreHexa(Champ[I + 1]);
+        if (Haut < 0 || Bas < 0)
+            return false;
+        Valeur += static_cast<char>(Haut * 16 + Bas);
+    }
+    return true;
+}
 
 std::string ProblemeValeur(std::string_view Valeur) {
     for (const char C : Valeur) {
@@ -66,8 +108,11 @@ std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes
             continue;
         }
         TGeste Geste;
-        Geste.Valeur = std::string(Ligne.substr(0, Tab));
         Geste.Ligne = Numero;
+        if (!LireValeur(Ligne.substr(0, Tab), Geste.Valeur)) {
+            Erreur("valeur illisible : après '=', deux chiffres hexadécimaux par octet");
+            continue;
+        }
         if (std::string Probleme = ProblemeValeur(Geste.Valeur); !Probleme.empty()) {
             Erreur(std::move(Probleme));
             continue;
@@ -102,7 +147,7 @@ std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes
 }
 
 std::string EcrireGeste(const TGeste& Geste) {
-    std::string Ligne = Geste.Valeur;
+    std::string Ligne = EcrireValeur(Geste.Valeur);
     Ligne += '\t';
     bool Premier = true;
     for (const TPointPixel& Point : Geste.Points) {

@@ -5,9 +5,11 @@
 // in pad pixels (y grows downward); the first point is where the button was
 // pressed, each next one a pointer position reported while it was held.
 // VALEUR is written exactly as it will stand in the dictionary: " " is the
-// space, "08" the backspace key. Lines whose first byte is '#' and lines of
-// only spaces and tabs are ignored; LF or CR LF ends a line. Several lines may
-// share a value.
+// space, "08" the backspace key. A value the plain form cannot carry (one
+// beginning with '#', or holding a tab) is written '=' then two hexadecimal
+// digits a byte: "=23" is '#'; no plain value holds '=', so no file changes
+// meaning. Lines whose first byte is '#' and lines of only spaces and tabs are
+// ignored; LF or CR LF ends a line. Several lines may share a value.
 #pragma once
 
 #include "UGestionOCR.h"
@@ -40,6 +42,15 @@ struct TErreurGestes {
 /// dictionary line could hold or that recognition could not use (one holding
 /// '=', CR or byte 26, or two bytes or more that are not an integer).
 std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes>& Erreurs);
+
+/// The value field that reads back as `Valeur`: the value itself, or its
+/// hexadecimal form when it begins with '#' or holds a tab.
+std::string EcrireValeur(std::string_view Valeur);
+
+/// Reads a value field: hexadecimal after a leading '=', else the bytes
+/// themselves. Returns false, `Valeur` unspecified, for an odd count or a
+/// non-hexadecimal digit after the '='.
+bool LireValeur(std::string_view Champ, std::string& Valeur);
 
 /// The line of a gesture file (with its LF) that reads back as `Geste`.
 std::string EcrireGeste(const TGeste& Geste);

@@ -74,6 +74,67 @@ TEST(EcrireGeste, SeRelitALIdentique) {
     EXPECT_EQ(Relus[0].Points, Geste.Points);
 }
 
+// Every value a dictionary line can hold, written by the writer, reads back
+// as itself: the one-byte values (the '#' and the tab among them), the empty
+// value and key values.
+TEST(EcrireGeste, ToutesLesValeursSeRelisent) {
+    std::vector<std::string> Valeurs{"", "08", "13", "99", " 99"};
+    for (int Octet = 0; Octet < 256; ++Octet) {
+        const std::string Valeur(1, static_cast<char>(Octet));
+        if (ProblemeValeur(Valeur).empty())
+            Valeurs.push_back(Valeur);
+    }
+    ASSERT_EQ(Valeurs.size(), 5u + 256u - 4u); // all but '=', CR, LF and byte 26
+    for (const std::string& Valeur : Valeurs) {
+        const TGeste Geste{Valeur, {{1, 2}, {30, 40}}, 0};
+        std::vector<TErreurGestes> Erreurs;
+        const std::vector<TGeste> Relus = LireGestes(EcrireGeste(Geste), Erreurs);
+        EXPECT_TRUE(Erreurs.empty()) << static_cast<int>(Valeur.empty() ? -1 : Valeur[0]);
+        ASSERT_EQ(Relus.size(), 1u) << EcrireGeste(Geste);
+        EXPECT_EQ(Relus[0].Valeur, Valeur) << EcrireGeste(Geste);
+        EXPECT_EQ(Relus[0].Points, Geste.Points);
+    }
+    EXPECT_EQ(EcrireValeur("#"), "=23");
+    EXPECT_EQ(EcrireValeur("\t"), "=09");
+    EXPECT_EQ(EcrireValeur("a"), "a"); // the plain form wherever it serves
+}
+
+struct TCasChamp {
+    const char* Champ;
+    bool Lisible;
+    const char* Valeur;
+};
+
+class LireValeurDuChamp : public ::testing::TestWithParam<TCasChamp> {};
+
+TEST_P(LireValeurDuChamp, DonneLaValeurOuRefuse) {
+    std::string Valeur;
+    ASSERT_EQ(LireValeur(GetParam().Champ, Valeur), GetParam().Lisible);
+    if (GetParam().Lisible) {
+        EXPECT_EQ(Valeur, GetParam().Valeur);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestes, LireValeurDuChamp,
+                         ::testing::Values(TCasChamp{"a", true, "a"}, TCasChamp{"08", true, "08"},
+                                           TCasChamp{"=23", true, "#"}, TCasChamp{"=2c", true, ","},
+                                           TCasChamp{"=3038", true, "08"}, TCasChamp{"=", true, ""},
+                                           TCasChamp{"=2", false, ""}, TCasChamp{"=2G", false, ""},
+                                           TCasChamp{"==", false, ""},
+                                           TCasChamp{"=2 3", false, ""}));
+
+TEST(LireGestes, ValeurHexadecimaleFautiveOuInterdite) {
+    std::vector<TErreurGestes> Erreurs;
+    const std::vector<TGeste> Gestes =
+        LireGestes("=2\t0,0 20,0\n=0D\t0,0 20,0\n=3D\t0,0 20,0\n#\t0,0\n=23\t5,5\n", Erreurs);
+    ASSERT_EQ(Gestes.size(), 1u); // only "=23"; "#\t..." stays a comment
+    EXPECT_EQ(Gestes[0].Valeur, "#");
+    ASSERT_EQ(Erreurs.size(), 3u);
+    EXPECT_NE(Erreurs[0].Message.find("hexadécimaux"), std::string::npos);
+    EXPECT_NE(Erreurs[1].Message.find("contrôle"), std::string::npos); // a CR, decoded
+    EXPECT_NE(Erreurs[2].Message.find("'='"), std::string::npos);
+}
+
 struct TCasCodage {
     TPoints Points;
     const char* Chaine;

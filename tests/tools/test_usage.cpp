@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasUsage{{"lister"}, "un FICHIER"},
                       TCasUsage{{"lister", "a", "b"}, "un FICHIER"},
                       TCasUsage{{"verifier"}, "un FICHIER"},
-                      TCasUsage{{"verifier", "--strict", "f"}, "« --strict »"}));
+                      TCasUsage{{"verifier", "--strict", "f"}, "« --strict »"},
+                      TCasUsage{{"enregistrer", "--valeurs=a,=2"}, "valeur illisible « =2 »"},
+                      TCasUsage{{"enregistrer", "--valeurs=,"}, "au moins une valeur"}));
 
 } // namespace
 } // namespace quilby::tests

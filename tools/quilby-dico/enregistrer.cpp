@@ -5,10 +5,12 @@
 #ifdef QUILBY_AVEC_FENETRE
 #include "Application.h"
 #include "Enregistrement.h"
+#include "Gestes.h"
 
 #include <QStringList>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +31,26 @@ int CommandeEnregistrer(TArguments Arguments) {
     QStringList Valeurs;
     for (const std::string_view Option : Analyse.Options) {
         if (Option.starts_with(OptionValeurs)) {
-            const std::string_view Liste = Option.substr(OptionValeurs.size());
-            // Values are dictionary bytes: each byte stands for itself.
-            Valeurs = QString::fromLatin1(Liste.data(), static_cast<qsizetype>(Liste.size()))
-                          .split(u',', Qt::SkipEmptyParts);
+            std::string_view Liste = Option.substr(OptionValeurs.size());
+            // Written as in a gesture file, so "=2C" gives the comma that
+            // separates the list and "=23" the '#'.
+            Valeurs.clear();
+            while (!Liste.empty()) {
+                const std::size_t Virgule = std::min(Liste.find(','), Liste.size());
+                const std::string_view Champ = Liste.substr(0, Virgule);
+                Liste.remove_prefix(std::min(Virgule + 1, Liste.size()));
+                std::string Valeur;
+                if (Champ.empty()) {
+                    continue;
+                }
+                if (!apprentissage::LireValeur(Champ, Valeur)) {
+                    return ErreurUsage("valeur illisible « " + Citer(Champ) +
+                                       " » : après '=', deux chiffres hexadécimaux par octet");
+                }
+                // Values are dictionary bytes: each byte stands for itself.
+                Valeurs.append(
+                    QString::fromLatin1(Valeur.data(), static_cast<qsizetype>(Valeur.size())));
+            }
             if (Valeurs.isEmpty()) {
                 return ErreurUsage("--valeurs demande au moins une valeur");
             }

@@ -76,7 +76,8 @@ Sous-commandes :
   enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des
       tracés d'exemple, ajoutés à FICHIER ou écrits sur la sortie standard.
-      --valeurs=a,b,c fait dessiner ces valeurs l'une après l'autre.
+      --valeurs=a,b,c fait dessiner ces valeurs l'une après l'autre ; une
+      valeur « =HH... » s'écrit en hexadécimal (=2C la virgule, =23 le #).
 
 Options :
   --help       affiche cette aide et quitte
