@@ -212,9 +212,13 @@ TEST_F(DicoHostile, ByteTwentySixInGarbageEndsTheText) {
     EXPECT_EQ(Contenu(Liste), (Entrees{{"a", "1"}, {"b", "2"}}));
 }
 
+// Files of a hundred megabytes or a million lines: seconds and memory, so
+// their own label (volume), out of the quick one.
+class DicoVolumineux : public DicoHostile {};
+
 // One line of 100 MB: kept whole, and measured like any other entry. The
 // empty stroke needs no measuring; a one-code stroke costs one pass over it.
-TEST_F(DicoHostile, AHundredMegabyteLineIsOneWholeEntry) {
+TEST_F(DicoVolumineux, AHundredMegabyteLineIsOneWholeEntry) {
     constexpr std::size_t Taille = 100'000'000;
     {
         std::string Octets = "a=";
@@ -238,7 +242,7 @@ TEST_F(DicoHostile, AHundredMegabyteLineIsOneWholeEntry) {
 }
 
 // A million lines: every one an entry, in order, and every one measured.
-TEST_F(DicoHostile, AMillionLinesAreAMillionEntries) {
+TEST_F(DicoVolumineux, AMillionLinesAreAMillionEntries) {
     constexpr std::size_t Nombre = 1'000'000, Elue = 654'321;
     {
         std::string Octets;
