@@ -17,9 +17,19 @@ using namespace recherche;
 
 namespace {
 
-constexpr std::uint8_t AvecZero = 1; // the block holds the digit 0
-constexpr std::uint8_t AvecNeuf = 2; // the block holds the digit 9
 constexpr std::uint32_t Aucune = UINT32_MAX;
+
+// Per stroke digit, the entry digits whose cost against it is negative (bit d
+// for the digit d). The kernels' 8-bit sums cannot go below zero, so a block
+// holding one of them is measured entry by entry.
+constexpr std::array<std::uint16_t, 10> NegatifsContre = [] {
+    std::array<std::uint16_t, 10> Masques{};
+    for (std::size_t a = 0; a < 10; ++a)
+        for (std::size_t b = 0; b < 10; ++b)
+            if (CoutsChiffres[a][b] < 0)
+                Masques[a] |= static_cast<std::uint16_t>(1u << b);
+    return Masques;
+}();
 
 std::size_t PremierNonChiffre(std::string_view S) {
     for (std::size_t i = 0; i < S.size(); ++i)
@@ -31,17 +41,6 @@ std::size_t PremierNonChiffre(std::string_view S) {
 [[noreturn]] void EchouerSur(char Caractere) {
     throw EConvertError(std::string(1, Caractere));
 }
-
-// The cost of two digits; the pair 0/9 gives -1.
-constexpr std::array<std::array<std::int8_t, 10>, 10> CoutsChiffres = [] {
-    std::array<std::array<std::int8_t, 10>, 10> t{};
-    for (int a = 0; a < 10; ++a)
-        for (int b = 0; b < 10; ++b) {
-            const int d = a > b ? a - b : b - a;
-            t[a][b] = static_cast<std::int8_t>(d > 4 ? 8 - d : d);
-        }
-    return t;
-}();
 
 // Wraps like the machine's 32-bit addition.
 std::int32_t Somme32(std::int32_t a, std::int32_t b) {
@@ -236,10 +235,7 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
         for (std::size_t k = 0; k < m; ++k) {
             const int Code = Chaine[k] - '0';
             Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);
-            if (Code == 0)
-                FChiffres[Bloc] |= AvecZero;
-            else if (Code == 9)
-                FChiffres[Bloc] |= AvecNeuf;
+            FChiffres[Bloc] |= static_cast<std::uint16_t>(1u << Code);
         }
     }
 }
@@ -274,18 +270,13 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
         EchouerSur(Entree[PremierNonChiffre(Entree)]);
     }
 
-    // The 0/9 pair costs -1: blocks where the stroke meets it are measured one
-    // entry at a time.
-    std::uint8_t Exclus = 0;
-    if (Chaine.find('0') != std::string_view::npos)
-        Exclus |= AvecNeuf;
-    if (Chaine.find('9') != std::string_view::npos)
-        Exclus |= AvecZero;
-
     const TCalculBloc Noyau = NoyauPour(Voie);
     TTraceNoyau PourNoyau{Chaine.data(), n, 0, nullptr};
-    for (const char c : Chaine)
+    std::uint16_t Exclus = 0; // blocks holding these digits are measured one entry at a time
+    for (const char c : Chaine) {
         PourNoyau.Chiffres |= static_cast<std::uint16_t>(1u << (c - '0'));
+        Exclus |= NegatifsContre[static_cast<std::size_t>(c - '0')];
+    }
     std::unique_ptr<O64[]> Travail;
     if (!FGroupes.empty()) {
         Travail = std::make_unique<O64[]>(OctetsTravail(FGroupes.back().Longueur) / sizeof(O64));
@@ -358,7 +349,8 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
 
 std::size_t TIndexRecherche::OctetsOccupes() const noexcept {
     return sizeof(*this) + FGroupes.capacity() * sizeof(TGroupe) + FPaquets.capacity() +
-           FEntrees.capacity() * sizeof(std::uint32_t) + FChiffres.capacity() +
+           FEntrees.capacity() * sizeof(std::uint32_t) +
+           FChiffres.capacity() * sizeof(std::uint16_t) +
            FLongues.capacity() * sizeof(std::uint32_t);
 }
 
