@@ -50,6 +50,11 @@ public:
     std::size_t OctetsOccupes() const noexcept;
 
 private:
+    class TRecherche;
+
+    /// Throws the conversion error measuring every entry in order would.
+    void EchouerSiNonChiffre(std::string_view Chaine) const;
+
     struct TGroupe {
         std::uint32_t Longueur = 0;   // codes in every chain of the group
         std::uint32_t Nombre = 0;     // entries in the group
