@@ -116,7 +116,7 @@ void TFenetreEnregistrement::Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPo
     }
     Pad->DeplacerPlume(Point);
     FPoints.assign(1, Point);
-    FTrace.clear();
+    FTrait = TTrait({Point.x(), Point.y()});
     FEnCours = true;
 }
 
@@ -125,8 +125,7 @@ void TFenetreEnregistrement::Deplacement(TPadDessin* Pad, const TEtatSouris& Eta
         return;
     }
     FPoints.push_back(Point);
-    const QPoint Dernier = Pad->PositionPlume();
-    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+    if (FTrait.Ajouter({Point.x(), Point.y()}, FAngles)) {
         Pad->TracerLigne(Point);
     }
 }
@@ -145,10 +144,10 @@ void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Eta
     }
     FEcrire(LigneEchantillon(*Valeur, FPoints));
     ++FNombre;
-    FBilan->setText(
-        QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
-            .arg(FNombre)
-            .arg(FTrace.empty() ? QStringLiteral("(vide)") : QString::fromLatin1(FTrace.c_str())));
+    FBilan->setText(QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
+                        .arg(FNombre)
+                        .arg(FTrait.Trace().empty() ? QStringLiteral("(vide)")
+                                                    : QString::fromLatin1(FTrait.Trace().c_str())));
     if (FValeur == nullptr) {
         ++FIndex;
         MettreAJourConsigne();

@@ -64,7 +64,7 @@ private:
     QLabel* FBilan = nullptr;
     std::vector<QPoint> FPoints;
     bool FEnCours = false;
-    std::string FTrace;
+    TTrait FTrait;
     TAngles FAngles{};
     int FNombre = 0;
 };

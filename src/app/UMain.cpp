@@ -111,7 +111,7 @@ bool TFrmMain::Initialiser() {
     ImgFond->setPixmap(QPixmap::fromImage(FImageFond));
     ImgFond->resize(FImageFond.size());
 
-    FTrace.clear();
+    FTrait.Vider();
     PbDessinMaj->DefinirLargeurPlume(2);
     PbDessinMin->DefinirLargeurPlume(2);
 
@@ -181,6 +181,7 @@ void TFrmMain::ImgReduireClick(QObject*) {
 
 void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, const TEtatSouris&, QPoint Point) {
     Sender->DeplacerPlume(Point);
+    FTrait.Appuyer({Point.x(), Point.y()});
     if (Sender == PbDessinMin) {
         PbDessinMaj->hide();
     } else {
@@ -192,8 +193,7 @@ void TFrmMain::PbDessinMouseMove(TPadDessin* Sender, const TEtatSouris& Etat, QP
     if (!DeplacementRetenu(Etat)) {
         return;
     }
-    const QPoint Dernier = Sender->PositionPlume();
-    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+    if (FTrait.Ajouter({Point.x(), Point.y()}, FAngles)) {
         Sender->TracerLigne(Point);
     }
 }
@@ -210,7 +210,7 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
     try {
         // After a confirmed quit the dictionary is gone: a late stroke does nothing.
         if (FListeDico) {
-            Action = ReconnaitreTrace(FTrace, *FListeDico,
+            Action = ReconnaitreTrace(FTrait.Trace(), *FListeDico,
                                       Sender->objectName() == QLatin1String("PbDessinMaj"));
         }
     } catch (const EConvertError& Erreur) {
@@ -244,7 +244,7 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
 }
 
 void TFrmMain::TerminerTrait(TPadDessin* Pad) {
-    FTrace.clear();
+    FTrait.Vider();
     Pad->Effacer();
     PbDessinMaj->show();
     PbDessinMin->show();

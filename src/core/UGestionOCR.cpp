@@ -108,6 +108,13 @@ bool AjouterSegment(TPointPixel Dernier, TPointPixel Pointeur, std::string& Trac
     return true;
 }
 
+bool TTrait::Ajouter(TPointPixel Pointeur, const TAngles& Angles) {
+    if (!AjouterSegment(FDernier, Pointeur, FTrace, Angles))
+        return false;
+    FDernier = Pointeur;
+    return true;
+}
+
 std::int32_t ConvertirEntier(std::string_view Texte) {
     const auto Echec = [&]() -> EConvertError { return EConvertError(std::string(Texte)); };
     std::size_t i = 0;

@@ -74,6 +74,33 @@ int CodeDirection(double Angle, const TAngles& Angles);
 bool AjouterSegment(TPointPixel Dernier, TPointPixel Pointeur, std::string& Trace,
                     const TAngles& Angles);
 
+/// One stroke as the pads code it: where it was pressed, the last accepted
+/// point and the chain `Trace`, kept in step by AjouterSegment.
+class TTrait {
+public:
+    TTrait() = default;
+    /// A stroke pressed at `Appui`, its chain empty.
+    explicit TTrait(TPointPixel Appui) noexcept : FAppui(Appui), FDernier(Appui) {}
+
+    /// A press: `Point` becomes the press point and the last accepted point.
+    /// The chain stays as it is; only Vider empties it.
+    void Appuyer(TPointPixel Point) noexcept { FAppui = FDernier = Point; }
+    /// A move with the left button alone held: AjouterSegment from the last
+    /// accepted point. Returns whether the move was accepted, the pointer then
+    /// being the last accepted point.
+    bool Ajouter(TPointPixel Pointeur, const TAngles& Angles);
+    void Vider() noexcept { FTrace.clear(); }
+
+    TPointPixel Appui() const noexcept { return FAppui; }
+    TPointPixel Dernier() const noexcept { return FDernier; }
+    const std::string& Trace() const noexcept { return FTrace; }
+
+private:
+    TPointPixel FAppui;
+    TPointPixel FDernier;
+    std::string FTrace;
+};
+
 /// Decimal integer conversion of one 8-bit string, as used for dictionary
 /// values: leading spaces, an optional sign, then decimal digits (within
 /// 32 bits signed) or a hexadecimal number after '$', 'x', 'X', '0x' or '0X'
