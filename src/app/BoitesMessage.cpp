@@ -50,10 +50,6 @@ void TBoitesMessageQt::AfficherErreur(const QString& Texte, const QString& Titre
     Boite.exec();
 }
 
-void TRapportDicoBoites::AfficherMessage(std::string_view Texte, std::string_view Titre) {
-    FBoites.AfficherMessage(DepuisUtf8(Texte), DepuisUtf8(Titre));
-}
-
 bool FautPointFinal(std::string_view Message) noexcept {
     return !Message.empty() && static_cast<unsigned char>(Message.back()) > '.';
 }

@@ -2,7 +2,6 @@
 // answer them without a window system and without waiting.
 #pragma once
 
-#include "UGestionDico.h"
 #include "UGestionOCR.h"
 
 #include <QString>
@@ -41,17 +40,6 @@ public:
 private:
     QWidget* Parent() const;
     QWidget* FParent = nullptr;
-};
-
-/// Hands the dictionary loader's missing-file message to a plain box.
-/// Texts from the loader are UTF-8. Holds a reference: `Boites` must outlive it.
-class TRapportDicoBoites final : public IRapportDico {
-public:
-    explicit TRapportDicoBoites(IBoitesMessage& Boites) : FBoites(Boites) {}
-    void AfficherMessage(std::string_view Texte, std::string_view Titre) override;
-
-private:
-    IBoitesMessage& FBoites;
 };
 
 /// True when an error report adds a full stop to `Message`: its last byte

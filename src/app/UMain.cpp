@@ -123,8 +123,13 @@ bool TFrmMain::Initialiser() {
     AppliquerCurseurStylo();
     FListeDico = std::make_unique<TListeDico>();
     RemplirAngles(FAngles);
-    TRapportDicoBoites Rapport(FBoites);
-    return ChargerDico(FListeDico.get(), Titre.toStdString(), Rapport);
+    const TChargementDico Chargement = ChargerDico(*FListeDico, Titre.toStdString());
+    if (Chargement.Echec == TEchecDico::Absent) {
+        FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
+                                                  static_cast<qsizetype>(MessageDicoAbsent.size())),
+                                Titre);
+    }
+    return static_cast<bool>(Chargement);
 }
 
 void TFrmMain::AppliquerCurseurStylo() {

@@ -186,62 +186,80 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
     return true;
 }
 
-namespace {
-
-bool Charger(const std::string& Chemin, TListeDico* ListeDico, std::string_view TitreApplication,
-             IRapportDico& Rapport, bool FichierOrdinaireSeul) {
-    struct stat Etat {};
-    if (ListeDico == nullptr || ::stat(Chemin.c_str(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) {
-        Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
-        return false;
+TFichierDico::TFichierDico(const std::string& Chemin, bool OrdinaireSeul) {
+    FOuverture = Ouvrir(Chemin, OrdinaireSeul);
+    if (!FOuverture && FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
     }
-    ListeDico->Vider();
-
-    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
-    const int Fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (Fd < 0)
-        return false;
-    bool Resultat = true;
-    if (FichierOrdinaireSeul) {
-        struct stat Ouvert {};
-        Resultat = ::fstat(Fd, &Ouvert) == 0 && S_ISREG(Ouvert.st_mode);
-    }
-    Resultat = Resultat && ::flock(Fd, LOCK_SH | LOCK_NB) == 0;
-    if (Resultat) {
-        const int Drapeaux = ::fcntl(Fd, F_GETFL);
-        Resultat = Drapeaux >= 0 && ::fcntl(Fd, F_SETFL, Drapeaux & ~O_NONBLOCK) == 0;
-    }
-    if (Resultat) {
-        try {
-            Resultat = LireLignesDico(Fd, [&](const TLigneDico& Ligne) {
-                const std::size_t Egal = Ligne.Texte.find('=');
-                if (Egal != std::string_view::npos)
-                    ListeDico->Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
-            });
-        } catch (const std::bad_alloc&) {
-            Resultat = false;
-        } catch (const std::length_error&) {
-            Resultat = false;
-        }
-    }
-    ::close(Fd); // also drops the lock
-    ListeDico->Compacter();
-    return Resultat;
 }
 
-} // namespace
+TChargementDico TFichierDico::Ouvrir(const std::string& Chemin, bool OrdinaireSeul) {
+    struct stat Etat {};
+    if (::stat(Chemin.c_str(), &Etat) != 0)
+        return {TEchecDico::Absent, errno};
+    if (S_ISDIR(Etat.st_mode))
+        return {TEchecDico::Absent, EISDIR};
+    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
+    FFd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (FFd < 0)
+        return {TEchecDico::Illisible, errno};
+    if (OrdinaireSeul && (::fstat(FFd, &Etat) != 0 || !S_ISREG(Etat.st_mode)))
+        return {TEchecDico::NonOrdinaire, 0};
+    if (::flock(FFd, LOCK_SH | LOCK_NB) != 0)
+        return {errno == EWOULDBLOCK ? TEchecDico::Verrouille : TEchecDico::Illisible, errno};
+    const int Drapeaux = ::fcntl(FFd, F_GETFL);
+    if (Drapeaux < 0 || ::fcntl(FFd, F_SETFL, Drapeaux & ~O_NONBLOCK) != 0)
+        return {TEchecDico::Illisible, errno};
+    return {};
+}
 
-bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport) {
+TFichierDico::~TFichierDico() {
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
+                                   bool OrdinaireSeul) {
+    const TFichierDico Fichier(Chemin, OrdinaireSeul);
+    if (Fichier.Ouverture().Echec == TEchecDico::Absent)
+        return Fichier.Ouverture();
+    Liste.Vider();
+    if (!Fichier.Ouverture())
+        return Fichier.Ouverture();
+    TChargementDico Chargement;
+    try {
+        errno = 0;
+        if (!LireLignesDico(Fichier.Fd(), [&](const TLigneDico& Ligne) {
+                const std::size_t Egal = Ligne.Texte.find('=');
+                if (Egal != std::string_view::npos)
+                    Liste.Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
+            }))
+            Chargement = {TEchecDico::ErreurLecture, errno};
+    } catch (const std::bad_alloc&) {
+        Chargement = {TEchecDico::TropGrand, ENOMEM};
+    } catch (const std::length_error&) {
+        Chargement = {TEchecDico::TropGrand, 0};
+    }
+    Liste.Compacter();
+    return Chargement;
+}
+
+TChargementDico ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication) {
     // Start-up reads a regular file only: a FIFO with a writer that stays, or
     // a device such as /dev/zero behind a link, would block the window or
     // fill the memory before it shows.
-    return Charger(std::string(TitreApplication) + ".dico", ListeDico, TitreApplication, Rapport,
-                   true);
+    return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico, true);
 }
 
 bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
                         std::string_view TitreApplication, IRapportDico& Rapport) {
-    return Charger(Chemin, ListeDico, TitreApplication, Rapport, false);
+    TChargementDico Chargement{TEchecDico::Absent, 0};
+    if (ListeDico != nullptr)
+        Chargement = ChargerFichierDico(Chemin, *ListeDico);
+    if (Chargement.Echec == TEchecDico::Absent)
+        Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
+    return static_cast<bool>(Chargement);
 }
 
 } // namespace quilby

@@ -167,8 +167,64 @@ struct TLigneDico {
 /// Returns false when a read fails (the lines before it were handed over).
 bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir);
 
-/// Where ChargerDico shows its missing-file message: a message box in the
-/// window, standard error in the command.
+inline constexpr std::string_view MessageDicoAbsent =
+    "Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
+
+/// Why a dictionary file was not loaded.
+enum class TEchecDico {
+    Aucun,         ///< it was loaded
+    Absent,        ///< no file of that name (a folder, or a link leading nowhere, is none)
+    NonOrdinaire,  ///< not a regular file, where only one is read
+    Illisible,     ///< it cannot be opened (no right to read it)
+    Verrouille,    ///< another program holds it open for writing
+    ErreurLecture, ///< a read failed
+    TropGrand,     ///< it holds more than the memory or the list can take
+};
+
+/// The outcome of opening or loading a dictionary file: nothing wrong, or why,
+/// with the system's error number when there is one (else 0).
+struct TChargementDico {
+    TEchecDico Echec = TEchecDico::Aucun;
+    int Erreur = 0;
+    explicit operator bool() const noexcept { return Echec == TEchecDico::Aucun; }
+};
+
+/// A dictionary file opened as the loader reads it: read-only, under a shared
+/// lock that keeps out writers who lock it, without waiting on a FIFO that has
+/// no writer. The lock goes with the descriptor, closed at destruction.
+class TFichierDico {
+public:
+    /// Opens `Chemin`. With `OrdinaireSeul`, anything but a regular file (a
+    /// FIFO or a device, which might never end) fails as NonOrdinaire.
+    TFichierDico(const std::string& Chemin, bool OrdinaireSeul);
+    ~TFichierDico();
+    TFichierDico(const TFichierDico&) = delete;
+    TFichierDico& operator=(const TFichierDico&) = delete;
+
+    /// Aucun when open; else why not (then Fd() is -1).
+    const TChargementDico& Ouverture() const noexcept { return FOuverture; }
+    int Fd() const noexcept { return FFd; }
+
+private:
+    TChargementDico Ouvrir(const std::string& Chemin, bool OrdinaireSeul);
+
+    int FFd = -1;
+    TChargementDico FOuverture;
+};
+
+/// Loads the dictionary file `Chemin` into `Liste` by the reading rules,
+/// opened through TFichierDico. On failure: Absent leaves the list untouched;
+/// NonOrdinaire, Illisible and Verrouille leave it empty; ErreurLecture and
+/// TropGrand keep the entries read so far.
+TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
+                                   bool OrdinaireSeul = false);
+
+/// The start-up's loader: "<TitreApplication>.dico" from the current
+/// directory, a regular file only. The caller shows MessageDicoAbsent when
+/// the outcome is Absent.
+TChargementDico ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication);
+
+/// Where a yes-or-no load shows its missing-file message.
 class IRapportDico {
 public:
     virtual ~IRapportDico() = default;
@@ -176,27 +232,9 @@ public:
     virtual void AfficherMessage(std::string_view Texte, std::string_view Titre) = 0;
 };
 
-inline constexpr std::string_view MessageDicoAbsent =
-    "Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
-
-/// Loads "<TitreApplication>.dico" from the current directory into `ListeDico`.
-/// Same as ChargerFichierDico with that file name, except that only a regular
-/// file is read: a FIFO or a device of that name (which might never end)
-/// counts as a file that cannot be opened.
-bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport);
-
-/// Loads the dictionary file `Chemin` into `ListeDico`.
-/// Returns true when the file was found, opened and read to its end (also when
-/// it gave no entry). Returns false:
-///  - when no such file exists (a folder does not count) or `ListeDico` is
-///    null: after showing MessageDicoAbsent through `Rapport` with caption
-///    `TitreApplication`; the list is not touched;
-///  - when the file cannot be opened (no right, or another program holds a
-///    write lock on it): no message; the list is left empty;
-///  - when a read fails or memory runs out: no message; the entries read so
-///    far stay in the list.
-/// The file is opened read-only with a shared lock, so writers that lock it
-/// are kept out while it is read.
+/// ChargerFichierDico answering yes or no, as the accuracy measurement uses
+/// it: when the file is absent or `ListeDico` is null, shows MessageDicoAbsent
+/// through `Rapport` with caption `TitreApplication` first.
 bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
                         std::string_view TitreApplication, IRapportDico& Rapport);
 
