@@ -14,19 +14,6 @@
 
 namespace quilby {
 
-namespace {
-
-std::size_t TailleLongueur(std::uint64_t Longueur) {
-    std::size_t Octets = 1;
-    while (Longueur >= 0x80) {
-        Longueur >>= 7;
-        ++Octets;
-    }
-    return Octets;
-}
-
-} // namespace
-
 TListeDico::TListeDico() = default;
 TListeDico::~TListeDico() = default;
 
@@ -48,43 +35,49 @@ TListeDico& TListeDico::operator=(TListeDico&& Autre) noexcept {
 
 void TListeDico::Vider() {
     FIndex.reset();
-    FOctets.Vider();
-    FDebuts.Vider();
+    FOctets.clear();
+    FDebuts.clear();
 }
 
 void TListeDico::Ajouter(std::string_view Valeur, std::string_view Directions) {
     // Entries are numbered in 32 bits by the search index.
     if (Nombre() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("dictionnaire trop grand");
-    const std::size_t Prefixe = TailleLongueur(Valeur.size());
-    const std::size_t Limite = std::numeric_limits<std::size_t>::max();
-    if (Valeur.size() > Limite - Prefixe || Directions.size() > Limite - Prefixe - Valeur.size())
-        throw std::length_error("entrée trop longue");
-    const std::size_t Taille = Prefixe + Valeur.size() + Directions.size();
-    // Make room everywhere first so that a failure leaves the list as it was.
-    FDebuts.Prevoir(FDebuts.Taille() == 0 ? 2 : 1);
-    FOctets.Prevoir(Taille);
-    FIndex.reset();
-    if (FDebuts.Taille() == 0)
-        FDebuts.Ajouter(0);
-    std::uint64_t Longueur = Valeur.size();
-    while (Longueur >= 0x80) {
-        FOctets.Ajouter(static_cast<char>(0x80 | (Longueur & 0x7F)));
-        Longueur >>= 7;
+    if (FDebuts.empty())
+        FDebuts.push_back(0);
+    const std::size_t Avant = FOctets.size();
+    try {
+        std::uint64_t Longueur = Valeur.size();
+        for (; Longueur >= 0x80; Longueur >>= 7)
+            FOctets.push_back(static_cast<char>(0x80 | (Longueur & 0x7F)));
+        FOctets.push_back(static_cast<char>(Longueur));
+        FOctets.append(Valeur).append(Directions);
+        FDebuts.push_back(FOctets.size());
+    } catch (...) {
+        FOctets.resize(Avant); // the list as it was
+        throw;
     }
-    FOctets.Ajouter(static_cast<char>(Longueur));
-    FOctets.Ajouter(Valeur.data(), Valeur.size());
-    FOctets.Ajouter(Directions.data(), Directions.size());
-    FDebuts.Ajouter(FOctets.Taille());
+    FIndex.reset();
+}
+
+void TListeDico::Prevoir(std::size_t Octets) {
+    try {
+        FOctets.reserve(Octets);
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the entries may still fit as they come.
+    }
 }
 
 void TListeDico::Compacter() {
-    FOctets.Ajuster();
-    FDebuts.Ajuster();
+    // Room made from a file's size is about what its entries take: a copy
+    // would cost more than the little it gives back.
+    if (FOctets.capacity() - FOctets.size() > FOctets.size() / 8)
+        FOctets.shrink_to_fit();
+    FDebuts.shrink_to_fit();
 }
 
 std::string_view TListeDico::Valeur(std::size_t Index) const {
-    const char* p = FOctets.Donnees() + FDebuts[Index];
+    const char* p = FOctets.data() + FDebuts[Index];
     std::uint64_t Longueur = 0;
     for (unsigned Decalage = 0;; Decalage += 7) {
         const auto Octet = static_cast<unsigned char>(*p++);
@@ -98,8 +91,8 @@ std::string_view TListeDico::Valeur(std::size_t Index) const {
 std::string_view TListeDico::Directions(std::size_t Index) const {
     const std::string_view V = Valeur(Index);
     const char* Debut = V.data() + V.size();
-    return std::string_view(
-        Debut, static_cast<std::size_t>(FOctets.Donnees() + FDebuts[Index + 1] - Debut));
+    return std::string_view(Debut,
+                            static_cast<std::size_t>(FOctets.data() + FDebuts[Index + 1] - Debut));
 }
 
 TDico TListeDico::Entree(std::size_t Index) const {
@@ -229,6 +222,9 @@ TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
         return Fichier.Ouverture();
     TChargementDico Chargement;
     try {
+        struct stat Etat {};
+        if (::fstat(Fichier.Fd(), &Etat) == 0 && S_ISREG(Etat.st_mode))
+            Liste.Prevoir(static_cast<std::size_t>(Etat.st_size));
         errno = 0;
         if (!LireLignesDico(Fichier.Fd(), [&](const TLigneDico& Ligne) {
                 const std::size_t Egal = Ligne.Texte.find('=');
