@@ -66,7 +66,7 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
     Fond->setPalette(Palette);
     Fond->setAutoFillBackground(true);
-    FPad = new TPadDessin(Fond);
+    FPad = new TPadDessin(TRolePad::Majuscules, Fond);
     FPad->setObjectName(QStringLiteral("PbDessin"));
     FPad->setGeometry(0, 0, 108, 100);
     FPad->DefinirLargeurPlume(2);

@@ -76,9 +76,9 @@ void TFrmMain::Disposer() {
     Placer(ImgReduire, "ImgReduire", 216, 392, 52, 44);
     ImgReduire->DefinirImage(QImage(QStringLiteral(":/reduire.bmp")));
 
-    PbDessinMaj = new TPadDessin(this);
+    PbDessinMaj = new TPadDessin(TRolePad::Majuscules, this);
     Placer(PbDessinMaj, "PbDessinMaj", 52, 274, 108, 100);
-    PbDessinMin = new TPadDessin(this);
+    PbDessinMin = new TPadDessin(TRolePad::Minuscules, this);
     Placer(PbDessinMin, "PbDessinMin", 161, 274, 107, 99);
     for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
         Pad->setCursor(Qt::PointingHandCursor);
@@ -216,7 +216,7 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
         // After a confirmed quit the dictionary is gone: a late stroke does nothing.
         if (FListeDico) {
             Action = ReconnaitreTrace(FTrait.Trace(), *FListeDico,
-                                      Sender->objectName() == QLatin1String("PbDessinMaj"));
+                                      Sender->Role() == TRolePad::Majuscules);
         }
     } catch (const EConvertError& Erreur) {
         FBoites.AfficherErreur(TexteRapportErreur(Erreur),
