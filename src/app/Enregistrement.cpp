@@ -1,5 +1,6 @@
 #include "Enregistrement.h"
 
+#include "Disposition.h"
 #include "PadDessin.h"
 #include "UMain.h"
 
@@ -61,14 +62,14 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     // The pad on a field of the window colour, exactly as large as the
     // capitals pad of the main window.
     auto* Fond = new QWidget(this);
-    Fond->setFixedSize(108, 100);
+    Fond->setFixedSize(PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
     QPalette Palette = Fond->palette();
     Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
     Fond->setPalette(Palette);
     Fond->setAutoFillBackground(true);
     FPad = new TPadDessin(TRolePad::Majuscules, Fond);
     FPad->setObjectName(QStringLiteral("PbDessin"));
-    FPad->setGeometry(0, 0, 108, 100);
+    FPad->setGeometry(0, 0, PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
     FPad->DefinirLargeurPlume(2);
     const QPixmap Stylo(QStringLiteral(":/stylo.png"));
     if (!Stylo.isNull()) {

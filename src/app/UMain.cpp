@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "BoitesMessage.h"
+#include "Disposition.h"
 #include "Elements.h"
 #include "Glissement.h"
 #include "ImageFond.h"
@@ -34,9 +35,9 @@ QFont PoliceFenetre() {
     return Police;
 }
 
-void Placer(QWidget* Composant, const char* Nom, int Gauche, int Haut, int Largeur, int Hauteur) {
+void Placer(QWidget* Composant, const char* Nom, const TPlace& Place) {
     Composant->setObjectName(QLatin1String(Nom));
-    Composant->setGeometry(Gauche, Haut, Largeur, Hauteur);
+    Composant->setGeometry(Place.Gauche, Place.Haut, Place.Largeur, Place.Hauteur);
 }
 
 } // namespace
@@ -60,35 +61,35 @@ TFrmMain::~TFrmMain() = default;
 // before it and MmText above them all.
 void TFrmMain::Disposer() {
     setObjectName(QStringLiteral("FrmMain"));
-    resize(319, 497);
+    resize(PlaceFrmMain.Largeur, PlaceFrmMain.Hauteur);
     setFont(PoliceFenetre());
     setFocusPolicy(Qt::NoFocus);
 
     ImgFond = new QLabel(this);
-    Placer(ImgFond, "ImgFond", 0, 0, 321, 497);
+    Placer(ImgFond, "ImgFond", PlaceImgFond);
     ImgFond->setAttribute(Qt::WA_TransparentForMouseEvents); // the band belongs to the form
 
     ImgFermer = new TImageBouton(this);
-    Placer(ImgFermer, "ImgFermer", 56, 392, 52, 44);
+    Placer(ImgFermer, "ImgFermer", PlaceImgFermer);
     ImgFermer->DefinirImage(QImage(QStringLiteral(":/fermer.bmp")));
 
     ImgReduire = new TImageBouton(this);
-    Placer(ImgReduire, "ImgReduire", 216, 392, 52, 44);
+    Placer(ImgReduire, "ImgReduire", PlaceImgReduire);
     ImgReduire->DefinirImage(QImage(QStringLiteral(":/reduire.bmp")));
 
     PbDessinMaj = new TPadDessin(TRolePad::Majuscules, this);
-    Placer(PbDessinMaj, "PbDessinMaj", 52, 274, 108, 100);
+    Placer(PbDessinMaj, "PbDessinMaj", PlacePbDessinMaj);
     PbDessinMin = new TPadDessin(TRolePad::Minuscules, this);
-    Placer(PbDessinMin, "PbDessinMin", 161, 274, 107, 99);
+    Placer(PbDessinMin, "PbDessinMin", PlacePbDessinMin);
     for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
         Pad->setCursor(Qt::PointingHandCursor);
     }
 
     ShSeparation = new TFormeSeparation(this);
-    Placer(ShSeparation, "ShSeparation", 160, 274, 1, 100);
+    Placer(ShSeparation, "ShSeparation", PlaceShSeparation);
 
     MmText = new QPlainTextEdit(this);
-    Placer(MmText, "MmText", 53, 64, 212, 201);
+    Placer(MmText, "MmText", PlaceMmText);
     MmText->setFrameShape(QFrame::NoFrame);
     MmText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MmText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
