@@ -1,6 +1,7 @@
 #include "Enregistrement.h"
 
 #include "Disposition.h"
+#include "Gestes.h"
 #include "PadDessin.h"
 #include "UMain.h"
 
@@ -17,25 +18,15 @@ std::optional<std::string> ValeurEchantillon(const QString& Valeur) {
     std::string Octets;
     for (const QChar C : Valeur) {
         const char16_t U = C.unicode();
-        if (U > 0xFF || U == u'\t' || U == u'\n' || U == u'\r' || U == u'=') {
+        if (U > 0xFF || U == u'\t') { // the tab ends the value in a gesture file
             return std::nullopt;
         }
         Octets += static_cast<char>(U);
     }
-    return Octets;
-}
-
-std::string LigneEchantillon(const std::string& Valeur, const std::vector<QPoint>& Points) {
-    std::string Ligne = Valeur;
-    Ligne += '\t';
-    for (std::size_t I = 0; I < Points.size(); ++I) {
-        if (I > 0) {
-            Ligne += ' ';
-        }
-        Ligne += std::to_string(Points[I].x()) + ',' + std::to_string(Points[I].y());
+    if (!apprentissage::ProblemeValeur(Octets).empty()) {
+        return std::nullopt;
     }
-    Ligne += '\n';
-    return Ligne;
+    return Octets;
 }
 
 TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
@@ -116,8 +107,8 @@ void TFenetreEnregistrement::Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPo
         return;
     }
     Pad->DeplacerPlume(Point);
-    FPoints.assign(1, Point);
     FTrait = TTrait({Point.x(), Point.y()});
+    FPoints.assign(1, FTrait.Appui());
     FEnCours = true;
 }
 
@@ -125,8 +116,8 @@ void TFenetreEnregistrement::Deplacement(TPadDessin* Pad, const TEtatSouris& Eta
     if (!FEnCours || !DeplacementRetenu(Etat)) {
         return;
     }
-    FPoints.push_back(Point);
-    if (FTrait.Ajouter({Point.x(), Point.y()}, FAngles)) {
+    FPoints.push_back({Point.x(), Point.y()});
+    if (FTrait.Ajouter(FPoints.back(), FAngles)) {
         Pad->TracerLigne(Point);
     }
 }
@@ -139,11 +130,13 @@ void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Eta
     Pad->Effacer();
     const auto Valeur = ValeurEchantillon(ValeurCourante());
     if (!Valeur) {
-        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable "
-                                       "(vide, tabulation, « = » ou hors Latin-1)."));
+        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable (vide, hors "
+                                       "Latin-1, avec une tabulation, un « = » ou une fin de "
+                                       "ligne, ou plusieurs caractères qui ne font pas un "
+                                       "nombre)."));
         return;
     }
-    FEcrire(LigneEchantillon(*Valeur, FPoints));
+    FEcrire(apprentissage::EcrireGeste({*Valeur, FPoints, 0}));
     ++FNombre;
     FBilan->setText(QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
                         .arg(FNombre)
