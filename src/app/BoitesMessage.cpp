@@ -63,6 +63,9 @@ QString TexteRapportErreur(const EConvertError& Erreur) {
 }
 
 QString TexteRapportErreur(const std::exception& Erreur) {
+    if (const auto* Conversion = dynamic_cast<const EConvertError*>(&Erreur)) {
+        return TexteRapportErreur(*Conversion);
+    }
     const std::string_view Message = Erreur.what();
     return AvecPoint(DepuisUtf8(Message), Message);
 }

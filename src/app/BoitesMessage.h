@@ -51,8 +51,8 @@ bool FautPointFinal(std::string_view Message) noexcept;
 /// FautPointFinal.
 QString TexteRapportErreur(const EConvertError& Erreur);
 
-/// The text of the error report for any other exception: what() as UTF-8,
-/// then "." by FautPointFinal.
+/// The text of the error report for any exception: a conversion error's as
+/// above, any other's what() as UTF-8, then "." by FautPointFinal.
 QString TexteRapportErreur(const std::exception& Erreur);
 
 } // namespace quilby

@@ -219,15 +219,10 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
             Action = ReconnaitreTrace(FTrait.Trace(), *FListeDico,
                                       Sender->Role() == TRolePad::Majuscules);
         }
-    } catch (const EConvertError& Erreur) {
-        FBoites.AfficherErreur(TexteRapportErreur(Erreur),
-                               QGuiApplication::applicationDisplayName());
-        TerminerTrait(Sender); // the failed stroke must not leak into the next one
-        return;
     } catch (const std::exception& Erreur) {
         FBoites.AfficherErreur(TexteRapportErreur(Erreur),
                                QGuiApplication::applicationDisplayName());
-        TerminerTrait(Sender);
+        TerminerTrait(Sender); // the failed stroke must not leak into the next one
         return;
     }
     switch (Action.Genre) {
