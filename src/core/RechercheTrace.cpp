@@ -266,9 +266,9 @@ void TIndexRecherche::EchouerSiNonChiffre(std::string_view Chaine) const {
 // work memory, and the best entry so far.
 class TIndexRecherche::TRecherche {
 public:
-    TRecherche(const TIndexRecherche& Index, std::string_view Chaine, TVoieCalcul Voie)
+    TRecherche(const TIndexRecherche& Index, std::string_view Chaine, TCalculBloc Noyau)
         : FIndex(Index), FChaine(Chaine),
-          FNoyau(NoyauPour(Voie)), FTrace{Chaine.data(), Chaine.size(), 0, nullptr} {
+          FNoyau(Noyau), FTrace{Chaine.data(), Chaine.size(), 0, nullptr} {
         for (const char c : Chaine) {
             const auto Chiffre = static_cast<std::size_t>(c - '0');
             FTrace.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
@@ -360,10 +360,10 @@ private:
     }
 
     void MesurerSeule(std::uint32_t Entree) {
-        if (FLigne.empty()) // sized once, for the longest chain measured
-            FLigne.resize(
-                std::min(FChaine.size(), std::max(LongueurMaxBloc, FIndex.FLongueurMaxLongues)) +
-                1);
+        if (FLigne.empty()) { // sized once, for the longest chain measured
+            const std::size_t Longueur = std::max(LongueurMaxBloc, FIndex.FLongueurMaxLongues);
+            FLigne.resize(std::min(FChaine.size(), Longueur) + 1);
+        }
         FMeilleure.Proposer(
             DistanceChiffres(FChaine, FIndex.FDico.Directions(Entree), FLigne.data()), Entree);
     }
@@ -385,13 +385,13 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
     if (!VoieDisponible(Voie))
         throw std::invalid_argument(std::string("voie de calcul indisponible : ") + NomVoie(Voie));
     // An empty stroke converts nothing: 0 against an empty chain, DistanceInfinie
-    // against any other; so is a stroke against nothing but empty chains.
+    // against any other. Nor does any stroke when every chain is empty.
     if (Chaine.empty())
         return FPremiereVide;
     if (!FPremiereNonVide)
         return std::nullopt;
     EchouerSiNonChiffre(Chaine);
-    TRecherche Recherche(*this, Chaine, Voie);
+    TRecherche Recherche(*this, Chaine, NoyauPour(Voie));
     Recherche.Parcourir();
     Recherche.RemesurerPlafonnees();
     return Recherche.Meilleure();
