@@ -20,12 +20,6 @@ using namespace quilby;
 
 namespace {
 
-class RapportMuet : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view, std::string_view) override { ++Nombre; }
-    int Nombre = 0;
-};
-
 // Bounded so that every packet fits the socket's buffer without a reader.
 constexpr std::size_t PaquetsMax = 64;
 
@@ -86,10 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     EcrireTout(Fd, Octets);
     TListeDico Liste;
     Liste.Ajouter("avant", "1");
-    RapportMuet Rapport;
     const bool Charge =
-        ChargerFichierDico("/proc/self/fd/" + std::to_string(Fd), &Liste, "Quilby", Rapport);
-    fuzz::Exiger(Charge && Rapport.Nombre == 0, "loading a memory file failed");
+        static_cast<bool>(ChargerFichierDico("/proc/self/fd/" + std::to_string(Fd), Liste));
+    fuzz::Exiger(Charge, "loading a memory file failed");
     const auto Entrees = modele::Entrees(Octets);
     fuzz::Exiger(Liste.Nombre() == Entrees.size(), "wrong number of entries", Octets);
     for (std::size_t i = 0; i < Entrees.size(); ++i) {

@@ -148,17 +148,11 @@ const std::string& FichierMillion() {
     return Fichier.Chemin;
 }
 
-class TRapportMuet : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view, std::string_view) override {}
-};
-
 void BM_Chargement(benchmark::State& State) {
     const std::string& Chemin = FichierMillion();
-    TRapportMuet Rapport;
     for (auto _ : State) {
         TListeDico Liste;
-        if (!ChargerFichierDico(Chemin, &Liste, "Quilby", Rapport))
+        if (!ChargerFichierDico(Chemin, Liste))
             State.SkipWithError("chargement impossible");
         benchmark::DoNotOptimize(Liste.Nombre());
     }
@@ -183,12 +177,11 @@ std::size_t OctetsAlloues() {
 // process that does only that, against the same process before loading.
 void BM_Memoire(benchmark::State& State) {
     const std::string& Chemin = FichierMillion();
-    TRapportMuet Rapport;
     double Liste = 0, Index = 0;
     for (auto _ : State) {
         const std::size_t Avant = OctetsAlloues();
         TListeDico Dico;
-        ChargerFichierDico(Chemin, &Dico, "Quilby", Rapport);
+        ChargerFichierDico(Chemin, Dico);
         const std::size_t Charge = OctetsAlloues();
         Dico.Index();
         const std::size_t Indexe = OctetsAlloues();
@@ -223,9 +216,8 @@ long RssActuel() {
 
 int ChargerSeulement(const char* Chemin) {
     const long Avant = RssActuel();
-    TRapportMuet Rapport;
     TListeDico Dico;
-    if (!ChargerFichierDico(Chemin, &Dico, "Quilby", Rapport))
+    if (!ChargerFichierDico(Chemin, Dico))
         return 1;
     benchmark::DoNotOptimize(Dico.Index().Chercher(Traces()[0]));
     struct rusage Usage {};

@@ -50,10 +50,6 @@ void TBoitesMessageQt::AfficherErreur(const QString& Texte, const QString& Titre
     Boite.exec();
 }
 
-void TRapportDicoBoites::AfficherMessage(std::string_view Texte, std::string_view Titre) {
-    FBoites.AfficherMessage(DepuisUtf8(Texte), DepuisUtf8(Titre));
-}
-
 bool FautPointFinal(std::string_view Message) noexcept {
     return !Message.empty() && static_cast<unsigned char>(Message.back()) > '.';
 }
@@ -67,6 +63,9 @@ QString TexteRapportErreur(const EConvertError& Erreur) {
 }
 
 QString TexteRapportErreur(const std::exception& Erreur) {
+    if (const auto* Conversion = dynamic_cast<const EConvertError*>(&Erreur)) {
+        return TexteRapportErreur(*Conversion);
+    }
     const std::string_view Message = Erreur.what();
     return AvecPoint(DepuisUtf8(Message), Message);
 }

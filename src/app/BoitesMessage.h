@@ -2,7 +2,6 @@
 // answer them without a window system and without waiting.
 #pragma once
 
-#include "UGestionDico.h"
 #include "UGestionOCR.h"
 
 #include <QString>
@@ -43,17 +42,6 @@ private:
     QWidget* FParent = nullptr;
 };
 
-/// Hands the dictionary loader's missing-file message to a plain box.
-/// Texts from the loader are UTF-8. Holds a reference: `Boites` must outlive it.
-class TRapportDicoBoites final : public IRapportDico {
-public:
-    explicit TRapportDicoBoites(IBoitesMessage& Boites) : FBoites(Boites) {}
-    void AfficherMessage(std::string_view Texte, std::string_view Titre) override;
-
-private:
-    IBoitesMessage& FBoites;
-};
-
 /// True when an error report adds a full stop to `Message`: its last byte
 /// sorts after '.' (bytes compared unsigned). False for an empty message.
 bool FautPointFinal(std::string_view Message) noexcept;
@@ -63,8 +51,8 @@ bool FautPointFinal(std::string_view Message) noexcept;
 /// FautPointFinal.
 QString TexteRapportErreur(const EConvertError& Erreur);
 
-/// The text of the error report for any other exception: what() as UTF-8,
-/// then "." by FautPointFinal.
+/// The text of the error report for any exception: a conversion error's as
+/// above, any other's what() as UTF-8, then "." by FautPointFinal.
 QString TexteRapportErreur(const std::exception& Erreur);
 
 } // namespace quilby

@@ -1,5 +1,7 @@
 #include "Enregistrement.h"
 
+#include "Disposition.h"
+#include "Gestes.h"
 #include "PadDessin.h"
 #include "UMain.h"
 
@@ -16,25 +18,15 @@ std::optional<std::string> ValeurEchantillon(const QString& Valeur) {
     std::string Octets;
     for (const QChar C : Valeur) {
         const char16_t U = C.unicode();
-        if (U > 0xFF || U == u'\t' || U == u'\n' || U == u'\r' || U == u'=') {
+        if (U > 0xFF || U == u'\t') { // the tab ends the value in a gesture file
             return std::nullopt;
         }
         Octets += static_cast<char>(U);
     }
-    return Octets;
-}
-
-std::string LigneEchantillon(const std::string& Valeur, const std::vector<QPoint>& Points) {
-    std::string Ligne = Valeur;
-    Ligne += '\t';
-    for (std::size_t I = 0; I < Points.size(); ++I) {
-        if (I > 0) {
-            Ligne += ' ';
-        }
-        Ligne += std::to_string(Points[I].x()) + ',' + std::to_string(Points[I].y());
+    if (!apprentissage::ProblemeValeur(Octets).empty()) {
+        return std::nullopt;
     }
-    Ligne += '\n';
-    return Ligne;
+    return Octets;
 }
 
 TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
@@ -61,14 +53,14 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     // The pad on a field of the window colour, exactly as large as the
     // capitals pad of the main window.
     auto* Fond = new QWidget(this);
-    Fond->setFixedSize(108, 100);
+    Fond->setFixedSize(PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
     QPalette Palette = Fond->palette();
     Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
     Fond->setPalette(Palette);
     Fond->setAutoFillBackground(true);
-    FPad = new TPadDessin(Fond);
+    FPad = new TPadDessin(TRolePad::Majuscules, Fond);
     FPad->setObjectName(QStringLiteral("PbDessin"));
-    FPad->setGeometry(0, 0, 108, 100);
+    FPad->setGeometry(0, 0, PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
     FPad->DefinirLargeurPlume(2);
     const QPixmap Stylo(QStringLiteral(":/stylo.png"));
     if (!Stylo.isNull()) {
@@ -115,8 +107,8 @@ void TFenetreEnregistrement::Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPo
         return;
     }
     Pad->DeplacerPlume(Point);
-    FPoints.assign(1, Point);
-    FTrace.clear();
+    FTrait = TTrait({Point.x(), Point.y()});
+    FPoints.assign(1, FTrait.Appui());
     FEnCours = true;
 }
 
@@ -124,9 +116,8 @@ void TFenetreEnregistrement::Deplacement(TPadDessin* Pad, const TEtatSouris& Eta
     if (!FEnCours || !DeplacementRetenu(Etat)) {
         return;
     }
-    FPoints.push_back(Point);
-    const QPoint Dernier = Pad->PositionPlume();
-    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+    FPoints.push_back({Point.x(), Point.y()});
+    if (FTrait.Ajouter(FPoints.back(), FAngles)) {
         Pad->TracerLigne(Point);
     }
 }
@@ -139,16 +130,18 @@ void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Eta
     Pad->Effacer();
     const auto Valeur = ValeurEchantillon(ValeurCourante());
     if (!Valeur) {
-        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable "
-                                       "(vide, tabulation, « = » ou hors Latin-1)."));
+        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable (vide, hors "
+                                       "Latin-1, avec une tabulation, un « = » ou une fin de "
+                                       "ligne, ou plusieurs caractères qui ne font pas un "
+                                       "nombre)."));
         return;
     }
-    FEcrire(LigneEchantillon(*Valeur, FPoints));
+    FEcrire(apprentissage::EcrireGeste({*Valeur, FPoints, 0}));
     ++FNombre;
-    FBilan->setText(
-        QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
-            .arg(FNombre)
-            .arg(FTrace.empty() ? QStringLiteral("(vide)") : QString::fromLatin1(FTrace.c_str())));
+    FBilan->setText(QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
+                        .arg(FNombre)
+                        .arg(FTrait.Trace().empty() ? QStringLiteral("(vide)")
+                                                    : QString::fromLatin1(FTrait.Trace().c_str())));
     if (FValeur == nullptr) {
         ++FIndex;
         MettreAJourConsigne();

@@ -21,20 +21,17 @@ namespace quilby {
 class TPadDessin;
 struct TEtatSouris;
 
-/// The value as dictionary bytes (Latin-1), or no value when it is empty or
-/// cannot stand in a sample or dictionary line: a character beyond Latin-1,
-/// a tab, a line end or '='.
+/// The value as dictionary bytes (Latin-1), or no value when it is empty,
+/// holds a character beyond Latin-1 or a tab, or is one the gesture files'
+/// reader refuses (apprentissage::ProblemeValeur).
 std::optional<std::string> ValeurEchantillon(const QString& Valeur);
-
-/// One sample line: `Valeur`, a tab, then the points as "X,Y" separated by
-/// spaces, and a line feed.
-std::string LigneEchantillon(const std::string& Valeur, const std::vector<QPoint>& Points);
 
 /// A small window with a prompt and one pad. With a list of values it asks
 /// for each in turn and emits termine() after the last; without, the value is
 /// typed in a field and kept from stroke to stroke. Each completed stroke
 /// (left press, moves with the left button alone, left release) is handed to
-/// `Ecrire` as one sample line: the press point, then every such move.
+/// `Ecrire` as one gesture-file line (apprentissage::EcrireGeste): the press
+/// point, then every such move.
 class TFenetreEnregistrement final : public QWidget {
     Q_OBJECT
 public:
@@ -62,9 +59,9 @@ private:
     QLineEdit* FValeur = nullptr;
     TPadDessin* FPad = nullptr;
     QLabel* FBilan = nullptr;
-    std::vector<QPoint> FPoints;
+    std::vector<TPointPixel> FPoints;
     bool FEnCours = false;
-    std::string FTrace;
+    TTrait FTrait;
     TAngles FAngles{};
     int FNombre = 0;
 };

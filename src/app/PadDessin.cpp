@@ -19,7 +19,7 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept {
     return Etat.Boutons == Qt::LeftButton && (Etat.Modificateurs & Touches) == 0;
 }
 
-TPadDessin::TPadDessin(QWidget* Parent) : QWidget(Parent) {
+TPadDessin::TPadDessin(TRolePad Role, QWidget* Parent) : QWidget(Parent), FRole(Role) {
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -20,6 +20,9 @@ struct TEtatSouris {
 /// none of Shift, Ctrl or Alt.
 bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 
+/// What a pad's strokes write.
+enum class TRolePad { Majuscules, Minuscules };
+
 /// A pad: transparent until first wiped, inked with a solid black pen.
 /// It keeps the pen position from one event to the next. While the left
 /// button that pressed it is held it holds the pointer, and moves and the
@@ -27,7 +30,9 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 class TPadDessin final : public QWidget {
     Q_OBJECT
 public:
-    explicit TPadDessin(QWidget* Parent = nullptr);
+    explicit TPadDessin(TRolePad Role, QWidget* Parent = nullptr);
+
+    TRolePad Role() const noexcept { return FRole; }
 
     /// The pen position: the point the next line starts from; (0, 0) at first.
     QPoint PositionPlume() const noexcept { return FPlume; }
@@ -68,6 +73,7 @@ private:
     void Appui(QMouseEvent* Evenement, bool Double);
     void AjusterEncre();
 
+    TRolePad FRole;
     QImage FEncre; // transparent until wiped; what the pad shows over the window
     QPoint FPlume{0, 0};
     int FLargeurPlume = 1;

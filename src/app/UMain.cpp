@@ -3,6 +3,7 @@
 #include "Annulation.h"
 #include "Application.h"
 #include "BoitesMessage.h"
+#include "Disposition.h"
 #include "Elements.h"
 #include "Envoi.h"
 #include "Glissement.h"
@@ -37,9 +38,9 @@ QFont PoliceFenetre() {
     return Police;
 }
 
-void Placer(QWidget* Composant, const char* Nom, int Gauche, int Haut, int Largeur, int Hauteur) {
+void Placer(QWidget* Composant, const char* Nom, const TPlace& Place) {
     Composant->setObjectName(QLatin1String(Nom));
-    Composant->setGeometry(Gauche, Haut, Largeur, Hauteur);
+    Composant->setGeometry(Place.Gauche, Place.Haut, Place.Largeur, Place.Hauteur);
 }
 
 } // namespace
@@ -63,35 +64,35 @@ TFrmMain::~TFrmMain() = default;
 // before it and MmText above them all.
 void TFrmMain::Disposer() {
     setObjectName(QStringLiteral("FrmMain"));
-    resize(319, 497);
+    resize(PlaceFrmMain.Largeur, PlaceFrmMain.Hauteur);
     setFont(PoliceFenetre());
     setFocusPolicy(Qt::NoFocus);
 
     ImgFond = new QLabel(this);
-    Placer(ImgFond, "ImgFond", 0, 0, 321, 497);
+    Placer(ImgFond, "ImgFond", PlaceImgFond);
     ImgFond->setAttribute(Qt::WA_TransparentForMouseEvents); // the band belongs to the form
 
     ImgFermer = new TImageBouton(this);
-    Placer(ImgFermer, "ImgFermer", 56, 392, 52, 44);
+    Placer(ImgFermer, "ImgFermer", PlaceImgFermer);
     ImgFermer->DefinirImage(LireImageInterne(QStringLiteral(":/fermer.bmp")));
 
     ImgReduire = new TImageBouton(this);
-    Placer(ImgReduire, "ImgReduire", 216, 392, 52, 44);
+    Placer(ImgReduire, "ImgReduire", PlaceImgReduire);
     ImgReduire->DefinirImage(LireImageInterne(QStringLiteral(":/reduire.bmp")));
 
-    PbDessinMaj = new TPadDessin(this);
-    Placer(PbDessinMaj, "PbDessinMaj", 52, 274, 108, 100);
-    PbDessinMin = new TPadDessin(this);
-    Placer(PbDessinMin, "PbDessinMin", 161, 274, 107, 99);
+    PbDessinMaj = new TPadDessin(TRolePad::Majuscules, this);
+    Placer(PbDessinMaj, "PbDessinMaj", PlacePbDessinMaj);
+    PbDessinMin = new TPadDessin(TRolePad::Minuscules, this);
+    Placer(PbDessinMin, "PbDessinMin", PlacePbDessinMin);
     for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
         Pad->setCursor(Qt::PointingHandCursor);
     }
 
     ShSeparation = new TFormeSeparation(this);
-    Placer(ShSeparation, "ShSeparation", 160, 274, 1, 100);
+    Placer(ShSeparation, "ShSeparation", PlaceShSeparation);
 
     MmText = new QPlainTextEdit(this);
-    Placer(MmText, "MmText", 53, 64, 212, 201);
+    Placer(MmText, "MmText", PlaceMmText);
     MmText->setFrameShape(QFrame::NoFrame);
     MmText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MmText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,7 +116,7 @@ bool TFrmMain::Initialiser() {
     }
     PreparerSkin(*this, *ImgFond, FImageFond, QColor::fromRgb(CouleurFenetre));
 
-    FTrace.clear();
+    FTrait.Vider();
     PbDessinMaj->DefinirLargeurPlume(2);
     PbDessinMin->DefinirLargeurPlume(2);
 
@@ -126,8 +127,13 @@ bool TFrmMain::Initialiser() {
     AppliquerCurseurStylo();
     FListeDico = std::make_unique<TListeDico>();
     RemplirAngles(FAngles);
-    TRapportDicoBoites Rapport(FBoites);
-    return ChargerDico(FListeDico.get(), Titre.toStdString(), Rapport);
+    const TChargementDico Chargement = ChargerDico(*FListeDico, Titre.toStdString());
+    if (Chargement.Echec == TEchecDico::Absent) {
+        FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
+                                                  static_cast<qsizetype>(MessageDicoAbsent.size())),
+                                Titre);
+    }
+    return static_cast<bool>(Chargement);
 }
 
 void TFrmMain::AppliquerCurseurStylo() {
@@ -186,6 +192,7 @@ void TFrmMain::ImgReduireClick(QObject*) {
 
 void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, const TEtatSouris&, QPoint Point) {
     Sender->DeplacerPlume(Point);
+    FTrait.Appuyer({Point.x(), Point.y()});
     if (Sender == PbDessinMin) {
         PbDessinMaj->hide();
     } else {
@@ -197,8 +204,7 @@ void TFrmMain::PbDessinMouseMove(TPadDessin* Sender, const TEtatSouris& Etat, QP
     if (!DeplacementRetenu(Etat)) {
         return;
     }
-    const QPoint Dernier = Sender->PositionPlume();
-    if (AjouterSegment({Dernier.x(), Dernier.y()}, {Point.x(), Point.y()}, FTrace, FAngles)) {
+    if (FTrait.Ajouter({Point.x(), Point.y()}, FAngles)) {
         Sender->TracerLigne(Point);
     }
 }
@@ -215,18 +221,13 @@ void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
     try {
         // After a confirmed quit the dictionary is gone: a late stroke does nothing.
         if (FListeDico) {
-            Action = ReconnaitreTrace(FTrace, *FListeDico,
-                                      Sender->objectName() == QLatin1String("PbDessinMaj"));
+            Action = ReconnaitreTrace(FTrait.Trace(), *FListeDico,
+                                      Sender->Role() == TRolePad::Majuscules);
         }
-    } catch (const EConvertError& Erreur) {
-        FBoites.AfficherErreur(TexteRapportErreur(Erreur),
-                               QGuiApplication::applicationDisplayName());
-        TerminerTrait(Sender); // the failed stroke must not leak into the next one
-        return;
     } catch (const std::exception& Erreur) {
         FBoites.AfficherErreur(TexteRapportErreur(Erreur),
                                QGuiApplication::applicationDisplayName());
-        TerminerTrait(Sender);
+        TerminerTrait(Sender); // the failed stroke must not leak into the next one
         return;
     }
     switch (Action.Genre) {
@@ -262,7 +263,7 @@ void TFrmMain::DefinirEnvoi(TEnvoi* Envoi) {
 }
 
 void TFrmMain::TerminerTrait(TPadDessin* Pad) {
-    FTrace.clear();
+    FTrait.Vider();
     Pad->Effacer();
     PbDessinMaj->show();
     PbDessinMin->show();

@@ -52,7 +52,7 @@ public:
     bool Initialiser();
 
     /// The direction chain of the stroke being drawn.
-    const std::string& Trace() const noexcept { return FTrace; }
+    const std::string& Trace() const noexcept { return FTrait.Trace(); }
     /// The gesture dictionary; null before start-up loaded it and after a
     /// confirmed quit released it. Owned by the window.
     const TListeDico* ListeDico() const noexcept { return FListeDico.get(); }
@@ -102,7 +102,7 @@ private:
     TGlissementFenetre* FGlissement = nullptr;
 
     QImage FImageFond;
-    std::string FTrace;
+    TTrait FTrait; // the stroke being drawn, on the pad pressed last
     TAngles FAngles{};
     std::unique_ptr<TListeDico> FListeDico;
     bool FDejaMontree = false;

@@ -163,17 +163,14 @@ std::string EcrireGeste(const TGeste& Geste) {
 }
 
 std::string CoderPoints(std::span<const TPointPixel> Points) {
-    std::string Trace;
     if (Points.empty())
-        return Trace;
+        return {};
     TAngles Angles;
     RemplirAngles(Angles);
-    TPointPixel Dernier = Points.front();
-    for (std::size_t i = 1; i < Points.size(); ++i) {
-        if (AjouterSegment(Dernier, Points[i], Trace, Angles))
-            Dernier = Points[i];
-    }
-    return Trace;
+    TTrait Trait(Points.front());
+    for (const TPointPixel& Point : Points.subspan(1))
+        Trait.Ajouter(Point, Angles);
+    return Trait.Trace();
 }
 
 std::optional<std::string> NomTouche(std::string_view Valeur) {

@@ -1,6 +1,9 @@
 // Shared between the search index and its per-instruction-set block kernels.
 #pragma once
 
+#include "UGestionOCR.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,16 +19,19 @@ inline constexpr std::size_t OctetsRangee = VoiesBloc / 2;
 /// The 8-bit distances stop at this value: it means "this much or more".
 inline constexpr std::uint8_t Plafond = 255;
 
-/// Cost between a stroke digit (row) and an entry digit (column) for the 8-bit
-/// kernels. The pair 0/9, whose cost is -1, never reaches them: it holds the
-/// ceiling instead. Columns 10 to 15 pad the row to one 16-byte lookup table.
-inline constexpr std::uint8_t TableCouts[10][16] = {
-    {0, 1, 2, 3, 4, 3, 2, 1, 0, Plafond}, {1, 0, 1, 2, 3, 4, 3, 2, 1, 0},
-    {2, 1, 0, 1, 2, 3, 4, 3, 2, 1},       {3, 2, 1, 0, 1, 2, 3, 4, 3, 2},
-    {4, 3, 2, 1, 0, 1, 2, 3, 4, 3},       {3, 4, 3, 2, 1, 0, 1, 2, 3, 4},
-    {2, 3, 4, 3, 2, 1, 0, 1, 2, 3},       {1, 2, 3, 4, 3, 2, 1, 0, 1, 2},
-    {0, 1, 2, 3, 4, 3, 2, 1, 0, 1},       {Plafond, 0, 1, 2, 3, 4, 3, 2, 1, 0},
-};
+/// CoutsChiffres as the 8-bit kernels take it: a row per stroke digit, a column
+/// per entry digit, each row padded to one 16-byte lookup table. A negative
+/// cost, which no kernel meets (the caller measures those blocks entry by
+/// entry), holds the ceiling.
+inline constexpr auto TableCouts = [] {
+    std::array<std::array<std::uint8_t, 16>, 10> Table{};
+    for (std::size_t a = 0; a < 10; ++a)
+        for (std::size_t b = 0; b < 10; ++b) {
+            const int Cout = CoutsChiffres[a][b];
+            Table[a][b] = Cout < 0 ? Plafond : static_cast<std::uint8_t>(Cout);
+        }
+    return Table;
+}();
 
 /// One stroke as the kernels take it, with their work memory.
 struct TTraceNoyau {

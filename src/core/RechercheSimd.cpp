@@ -23,7 +23,7 @@ struct O {
     V16 v[4];
 };
 struct TTab {
-    V16 Chiffre;
+    V16 Couts[10]; // the cost against each entry digit, in every lane
 };
 
 inline O Lire(const O& a) {
@@ -52,17 +52,20 @@ inline O AjoutSat(const O& a, const O& b) {
              AjoutSat1(a.v[3], b.v[3])}};
 }
 inline TTab TablePour(int Chiffre) {
-    return {V16{} + static_cast<std::uint8_t>(Chiffre)};
+    TTab t;
+    for (std::size_t v = 0; v < 10; ++v)
+        t.Couts[v] = V16{} + TableCouts[static_cast<std::size_t>(Chiffre)][v];
+    return t;
 }
-// |a - b| folded about the circle: min(d, 8 - d), d being at most 8 here.
-inline V16 Cout1(V16 s, V16 e) {
-    const V16 Petit = Min1(s, e);
-    const V16 d = (s ^ e ^ Petit) - Petit; // the larger minus the smaller
-    return Min1(d, 8 - d);
+// No portable byte lookup: each lane keeps the cost of the digit it equals.
+inline V16 Cout1(const TTab& t, V16 e) {
+    V16 r{};
+    for (std::uint8_t v = 0; v < 10; ++v)
+        r |= (V16)(e == v) & t.Couts[v];
+    return r;
 }
-inline O Cout(TTab t, const O& c) {
-    return {{Cout1(t.Chiffre, c.v[0]), Cout1(t.Chiffre, c.v[1]), Cout1(t.Chiffre, c.v[2]),
-             Cout1(t.Chiffre, c.v[3])}};
+inline O Cout(const TTab& t, const O& c) {
+    return {{Cout1(t, c.v[0]), Cout1(t, c.v[1]), Cout1(t, c.v[2]), Cout1(t, c.v[3])}};
 }
 inline O Deballer(const std::uint8_t* p) {
     V16 a, b;
@@ -100,7 +103,7 @@ struct O {
     __m128i v[4];
 };
 struct TTab {
-    __m128i Chiffre;
+    __m128i Couts[10]; // the cost against each entry digit, in every byte
 };
 
 inline O Lire(const O& a) {
@@ -124,16 +127,22 @@ inline O AjoutSat(const O& a, const O& b) {
              _mm_adds_epu8(a.v[2], b.v[2]), _mm_adds_epu8(a.v[3], b.v[3])}};
 }
 inline TTab TablePour(int Chiffre) {
-    return {_mm_set1_epi8(static_cast<char>(Chiffre))};
+    TTab t;
+    for (std::size_t v = 0; v < 10; ++v)
+        t.Couts[v] =
+            _mm_set1_epi8(static_cast<char>(TableCouts[static_cast<std::size_t>(Chiffre)][v]));
+    return t;
 }
-// |a - b| folded about the circle: min(d, 8 - d), d being at most 8 here.
-inline __m128i Cout1(__m128i s, __m128i e) {
-    const __m128i d = _mm_or_si128(_mm_subs_epu8(s, e), _mm_subs_epu8(e, s));
-    return _mm_min_epu8(d, _mm_sub_epi8(_mm_set1_epi8(8), d));
+// No byte lookup before SSSE3: each byte keeps the cost of the digit it equals.
+inline __m128i Cout1(const TTab& t, __m128i e) {
+    __m128i r = _mm_setzero_si128();
+    for (int v = 0; v < 10; ++v)
+        r = _mm_or_si128(
+            r, _mm_and_si128(_mm_cmpeq_epi8(e, _mm_set1_epi8(static_cast<char>(v))), t.Couts[v]));
+    return r;
 }
-inline O Cout(TTab t, const O& c) {
-    return {{Cout1(t.Chiffre, c.v[0]), Cout1(t.Chiffre, c.v[1]), Cout1(t.Chiffre, c.v[2]),
-             Cout1(t.Chiffre, c.v[3])}};
+inline O Cout(const TTab& t, const O& c) {
+    return {{Cout1(t, c.v[0]), Cout1(t, c.v[1]), Cout1(t, c.v[2]), Cout1(t, c.v[3])}};
 }
 inline O Deballer(const std::uint8_t* p) {
     const __m128i Bas = _mm_set1_epi8(15);
@@ -201,7 +210,7 @@ inline O AjoutSat(const O& a, const O& b) {
 }
 inline TTab TablePour(int Chiffre) {
     return {_mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre])))};
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre].data())))};
 }
 inline O Cout(TTab t, const O& c) {
     return {_mm256_shuffle_epi8(t.Ligne, c.Bas), _mm256_shuffle_epi8(t.Ligne, c.Haut)};
@@ -277,7 +286,7 @@ inline O AjoutSat(const O& a, const O& b) {
 }
 inline TTab TablePour(int Chiffre) {
     return {_mm512_maskz_broadcast_i32x4(
-        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre])))};
+        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(TableCouts[Chiffre].data())))};
 }
 inline O Cout(TTab t, const O& c) {
     return {_mm512_shuffle_epi8(t.Ligne, c.v)};

@@ -17,9 +17,19 @@ using namespace recherche;
 
 namespace {
 
-constexpr std::uint8_t AvecZero = 1; // the block holds the digit 0
-constexpr std::uint8_t AvecNeuf = 2; // the block holds the digit 9
 constexpr std::uint32_t Aucune = UINT32_MAX;
+
+// Per stroke digit, the entry digits whose cost against it is negative (bit d
+// for the digit d). The kernels' 8-bit sums cannot go below zero, so a block
+// holding one of them is measured entry by entry.
+constexpr std::array<std::uint16_t, 10> NegatifsContre = [] {
+    std::array<std::uint16_t, 10> Masques{};
+    for (std::size_t a = 0; a < 10; ++a)
+        for (std::size_t b = 0; b < 10; ++b)
+            if (CoutsChiffres[a][b] < 0)
+                Masques[a] |= static_cast<std::uint16_t>(1u << b);
+    return Masques;
+}();
 
 std::size_t PremierNonChiffre(std::string_view S) {
     for (std::size_t i = 0; i < S.size(); ++i)
@@ -31,17 +41,6 @@ std::size_t PremierNonChiffre(std::string_view S) {
 [[noreturn]] void EchouerSur(char Caractere) {
     throw EConvertError(std::string(1, Caractere));
 }
-
-// The cost of two digits; the pair 0/9 gives -1.
-constexpr std::array<std::array<std::int8_t, 10>, 10> CoutsChiffres = [] {
-    std::array<std::array<std::int8_t, 10>, 10> t{};
-    for (int a = 0; a < 10; ++a)
-        for (int b = 0; b < 10; ++b) {
-            const int d = a > b ? a - b : b - a;
-            t[a][b] = static_cast<std::int8_t>(d > 4 ? 8 - d : d);
-        }
-    return t;
-}();
 
 // Wraps like the machine's 32-bit addition.
 std::int32_t Somme32(std::int32_t a, std::int32_t b) {
@@ -236,10 +235,7 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
         for (std::size_t k = 0; k < m; ++k) {
             const int Code = Chaine[k] - '0';
             Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);
-            if (Code == 0)
-                FChiffres[Bloc] |= AvecZero;
-            else if (Code == 9)
-                FChiffres[Bloc] |= AvecNeuf;
+            FChiffres[Bloc] |= static_cast<std::uint16_t>(1u << Code);
         }
     }
 }
@@ -248,21 +244,12 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine) co
     return Chercher(Chaine, TVoieCalcul::Automatique);
 }
 
-std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
-                                                     TVoieCalcul Voie) const {
-    if (!VoieDisponible(Voie))
-        throw std::invalid_argument(std::string("voie de calcul indisponible : ") + NomVoie(Voie));
-    const std::size_t n = Chaine.size();
-    // The empty stroke converts nothing: 0 against an empty chain, 100000 otherwise.
-    if (n == 0)
-        return FPremiereVide;
-
-    // Failures first: the order in which DistanceTrace converts decides which
-    // character is named, and a failure wins over any distance found before.
+// The conversion error measuring every entry in order would raise, if any. The
+// order in which DistanceTrace converts decides which character is named, and
+// a failure wins over any distance found before it.
+void TIndexRecherche::EchouerSiNonChiffre(std::string_view Chaine) const {
     const std::size_t Mauvais = PremierNonChiffre(Chaine);
     if (Mauvais != std::string_view::npos) {
-        if (!FPremiereNonVide)
-            return std::nullopt;
         if (Mauvais == 0)
             EchouerSur(Chaine[0]);
         const std::string_view Entree = FDico.Directions(*FPremiereNonVide);
@@ -273,92 +260,147 @@ std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
         const std::string_view Entree = FDico.Directions(*FPremiereMalformee);
         EchouerSur(Entree[PremierNonChiffre(Entree)]);
     }
+}
 
-    // The 0/9 pair costs -1: blocks where the stroke meets it are measured one
-    // entry at a time.
-    std::uint8_t Exclus = 0;
-    if (Chaine.find('0') != std::string_view::npos)
-        Exclus |= AvecNeuf;
-    if (Chaine.find('9') != std::string_view::npos)
-        Exclus |= AvecZero;
-
-    const TCalculBloc Noyau = NoyauPour(Voie);
-    TTraceNoyau PourNoyau{Chaine.data(), n, 0, nullptr};
-    for (const char c : Chaine)
-        PourNoyau.Chiffres |= static_cast<std::uint16_t>(1u << (c - '0'));
-    std::unique_ptr<O64[]> Travail;
-    if (!FGroupes.empty()) {
-        Travail = std::make_unique<O64[]>(OctetsTravail(FGroupes.back().Longueur) / sizeof(O64));
-        PourNoyau.Travail = Travail.get();
+// One search of an all-digit stroke: the stroke as the kernels take it, their
+// work memory, and the best entry so far.
+class TIndexRecherche::TRecherche {
+public:
+    TRecherche(const TIndexRecherche& Index, std::string_view Chaine, TCalculBloc Noyau)
+        : FIndex(Index), FChaine(Chaine),
+          FNoyau(Noyau), FTrace{Chaine.data(), Chaine.size(), 0, nullptr} {
+        for (const char c : Chaine) {
+            const auto Chiffre = static_cast<std::size_t>(c - '0');
+            FTrace.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
+            FExclus |= NegatifsContre[Chiffre];
+        }
+        if (!Index.FGroupes.empty()) {
+            FTravail = std::make_unique<O64[]>(OctetsTravail(Index.FGroupes.back().Longueur) /
+                                               sizeof(O64));
+            FTrace.Travail = FTravail.get();
+        }
     }
-    TMeilleure Meilleure;
-    std::vector<std::int32_t> Ligne; // one row for the entry-by-entry measure, sized once
-    const auto MesurerSeule = [&](std::uint32_t Entree) {
-        if (Ligne.empty())
-            Ligne.resize(std::min(n, std::max(LongueurMaxBloc, FLongueurMaxLongues)) + 1);
-        Meilleure.Proposer(DistanceChiffres(Chaine, FDico.Directions(Entree), Ligne.data()),
-                           Entree);
-    };
-    alignas(64) std::uint8_t Distances[VoiesBloc];
 
-    // Hands every block the kernels may measure to `Traiter`; measures the
-    // others entry by entry when `AvecExclus`.
-    const auto ParcourirBlocs = [&](bool AvecExclus, const auto& Traiter) {
-        for (const TGroupe& G : FGroupes) {
+    // Every block through the kernel, or entry by entry where a cost below zero
+    // keeps the kernel out, then the chains too long for a block.
+    void Parcourir() {
+        PourChaqueBloc([&](const TBloc& Bloc) {
+            if (!Bloc.PourNoyau) {
+                for (std::uint64_t v = Bloc.Valides; v != 0; v &= v - 1)
+                    MesurerSeule(Bloc.Entrees[std::countr_zero(v)]);
+                return;
+            }
+            // Kernel distances are never negative: nothing here can beat one that is.
+            if (FMeilleure.Distance < 0)
+                return;
+            const auto Seuil =
+                static_cast<std::uint8_t>(std::min<std::int32_t>(FMeilleure.Distance, Plafond - 1));
+            std::uint64_t Satures = 0;
+            std::uint64_t Retenues = Mesurer(Bloc, Seuil, Satures);
+            FPlafonnees = FPlafonnees || Satures != 0;
+            for (; Retenues != 0; Retenues &= Retenues - 1) {
+                const int v = std::countr_zero(Retenues);
+                FMeilleure.Proposer(FDistances[v], Bloc.Entrees[v]);
+            }
+        });
+        for (const std::uint32_t Entree : FIndex.FLongues)
+            MesurerSeule(Entree);
+    }
+
+    // The lanes that reached the kernels' ceiling, measured exactly: they only
+    // matter when nothing came below it.
+    void RemesurerPlafonnees() {
+        if (!FPlafonnees || FMeilleure.Distance < Plafond)
+            return;
+        PourChaqueBloc([&](const TBloc& Bloc) {
+            if (!Bloc.PourNoyau)
+                return; // measured exactly already
+            std::uint64_t Satures = 0;
+            Mesurer(Bloc, 0, Satures);
+            for (; Satures != 0; Satures &= Satures - 1)
+                MesurerSeule(Bloc.Entrees[std::countr_zero(Satures)]);
+        });
+    }
+
+    std::optional<std::size_t> Meilleure() const {
+        if (FMeilleure.Entree == Aucune)
+            return std::nullopt;
+        return FMeilleure.Entree;
+    }
+
+private:
+    struct TBloc {
+        const std::uint8_t* Paquet;
+        std::size_t Longueur;
+        const std::uint32_t* Entrees;
+        std::uint64_t Valides; // the lanes that hold an entry
+        bool PourNoyau;        // false: it holds a digit that costs below zero against the stroke
+    };
+
+    template <class F> void PourChaqueBloc(F&& Traiter) const {
+        for (const TGroupe& G : FIndex.FGroupes) {
             const std::size_t NbBlocs = (G.Nombre + VoiesBloc - 1) / VoiesBloc;
             for (std::size_t b = 0; b < NbBlocs; ++b) {
                 const std::size_t Bloc = G.PremierBloc + b;
-                const std::uint32_t* Entrees = &FEntrees[Bloc * VoiesBloc];
-                const std::uint64_t Valides = VoiesValides(G.Nombre - b * VoiesBloc);
-                if (FChiffres[Bloc] & Exclus) {
-                    for (std::uint64_t v = AvecExclus ? Valides : 0; v != 0; v &= v - 1)
-                        MesurerSeule(Entrees[std::countr_zero(v)]);
-                    continue;
-                }
-                Traiter(&FPaquets[G.DebutPaquets + b * G.Longueur * OctetsRangee], G.Longueur,
-                        Entrees, Valides);
+                Traiter(TBloc{&FIndex.FPaquets[G.DebutPaquets + b * G.Longueur * OctetsRangee],
+                              G.Longueur, &FIndex.FEntrees[Bloc * VoiesBloc],
+                              VoiesValides(G.Nombre - b * VoiesBloc),
+                              (FIndex.FChiffres[Bloc] & FExclus) == 0});
             }
         }
-    };
+    }
 
-    bool Plafonnees = false;
-    ParcourirBlocs(true, [&](const std::uint8_t* Paquet, std::size_t Longueur,
-                             const std::uint32_t* Entrees, std::uint64_t Valides) {
-        // Kernel distances are never negative: nothing here can beat one that is.
-        if (Meilleure.Distance < 0)
-            return;
-        const auto Seuil =
-            static_cast<std::uint8_t>(std::min<std::int32_t>(Meilleure.Distance, Plafond - 1));
-        std::uint64_t Satures = 0;
-        std::uint64_t Retenues =
-            Noyau(PourNoyau, Paquet, Longueur, Seuil, Distances, &Satures) & Valides;
-        Plafonnees = Plafonnees || (Satures & Valides) != 0;
-        for (; Retenues != 0; Retenues &= Retenues - 1) {
-            const int v = std::countr_zero(Retenues);
-            Meilleure.Proposer(Distances[v], Entrees[v]);
+    // The block's distances into FDistances; returns the valid lanes at
+    // `Seuil` or below, and those at the ceiling in `Satures`.
+    std::uint64_t Mesurer(const TBloc& Bloc, std::uint8_t Seuil, std::uint64_t& Satures) {
+        const std::uint64_t Retenues =
+            FNoyau(FTrace, Bloc.Paquet, Bloc.Longueur, Seuil, FDistances, &Satures);
+        Satures &= Bloc.Valides;
+        return Retenues & Bloc.Valides;
+    }
+
+    void MesurerSeule(std::uint32_t Entree) {
+        if (FLigne.empty()) { // sized once, for the longest chain measured
+            const std::size_t Longueur = std::max(LongueurMaxBloc, FIndex.FLongueurMaxLongues);
+            FLigne.resize(std::min(FChaine.size(), Longueur) + 1);
         }
-    });
-    for (const std::uint32_t Entree : FLongues)
-        MesurerSeule(Entree);
+        FMeilleure.Proposer(
+            DistanceChiffres(FChaine, FIndex.FDico.Directions(Entree), FLigne.data()), Entree);
+    }
 
-    // Lanes that hit the 8-bit ceiling only matter when nothing came below it.
-    if (Plafonnees && Meilleure.Distance >= Plafond)
-        ParcourirBlocs(false, [&](const std::uint8_t* Paquet, std::size_t Longueur,
-                                  const std::uint32_t* Entrees, std::uint64_t Valides) {
-            std::uint64_t Satures = 0;
-            Noyau(PourNoyau, Paquet, Longueur, 0, Distances, &Satures);
-            for (Satures &= Valides; Satures != 0; Satures &= Satures - 1)
-                MesurerSeule(Entrees[std::countr_zero(Satures)]);
-        });
+    const TIndexRecherche& FIndex;
+    std::string_view FChaine;
+    TCalculBloc FNoyau;
+    TTraceNoyau FTrace;
+    std::uint16_t FExclus = 0; // blocks holding these digits stay out of the kernel
+    std::unique_ptr<O64[]> FTravail;
+    std::vector<std::int32_t> FLigne; // one row for the entry-by-entry measure
+    TMeilleure FMeilleure;
+    bool FPlafonnees = false;
+    alignas(64) std::uint8_t FDistances[VoiesBloc];
+};
 
-    if (Meilleure.Entree == Aucune)
+std::optional<std::size_t> TIndexRecherche::Chercher(std::string_view Chaine,
+                                                     TVoieCalcul Voie) const {
+    if (!VoieDisponible(Voie))
+        throw std::invalid_argument(std::string("voie de calcul indisponible : ") + NomVoie(Voie));
+    // An empty stroke converts nothing: 0 against an empty chain, DistanceInfinie
+    // against any other. Nor does any stroke when every chain is empty.
+    if (Chaine.empty())
+        return FPremiereVide;
+    if (!FPremiereNonVide)
         return std::nullopt;
-    return Meilleure.Entree;
+    EchouerSiNonChiffre(Chaine);
+    TRecherche Recherche(*this, Chaine, NoyauPour(Voie));
+    Recherche.Parcourir();
+    Recherche.RemesurerPlafonnees();
+    return Recherche.Meilleure();
 }
 
 std::size_t TIndexRecherche::OctetsOccupes() const noexcept {
     return sizeof(*this) + FGroupes.capacity() * sizeof(TGroupe) + FPaquets.capacity() +
-           FEntrees.capacity() * sizeof(std::uint32_t) + FChiffres.capacity() +
+           FEntrees.capacity() * sizeof(std::uint32_t) +
+           FChiffres.capacity() * sizeof(std::uint16_t) +
            FLongues.capacity() * sizeof(std::uint32_t);
 }
 

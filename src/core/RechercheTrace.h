@@ -50,6 +50,11 @@ public:
     std::size_t OctetsOccupes() const noexcept;
 
 private:
+    class TRecherche;
+
+    /// Throws the conversion error measuring every entry in order would.
+    void EchouerSiNonChiffre(std::string_view Chaine) const;
+
     struct TGroupe {
         std::uint32_t Longueur = 0;   // codes in every chain of the group
         std::uint32_t Nombre = 0;     // entries in the group
@@ -59,10 +64,10 @@ private:
 
     const TListeDico& FDico;
     std::vector<TGroupe> FGroupes;
-    std::vector<std::uint8_t> FPaquets;  // blocks' codes, two to a byte, row after row
-    std::vector<std::uint32_t> FEntrees; // entry of each lane of each block
-    std::vector<std::uint8_t> FChiffres; // per block: which of the digits 0 and 9 it holds
-    std::vector<std::uint32_t> FLongues; // all-digit entries too long for a block, in order
+    std::vector<std::uint8_t> FPaquets;   // blocks' codes, two to a byte, row after row
+    std::vector<std::uint32_t> FEntrees;  // entry of each lane of each block
+    std::vector<std::uint16_t> FChiffres; // per block: the digits it holds (bit d for d)
+    std::vector<std::uint32_t> FLongues;  // all-digit entries too long for a block, in order
     std::size_t FLongueurMaxLongues = 0;
     std::optional<std::uint32_t> FPremiereVide;      // first entry with empty Directions
     std::optional<std::uint32_t> FPremiereNonVide;   // first entry with non-empty Directions

@@ -14,19 +14,6 @@
 
 namespace quilby {
 
-namespace {
-
-std::size_t TailleLongueur(std::uint64_t Longueur) {
-    std::size_t Octets = 1;
-    while (Longueur >= 0x80) {
-        Longueur >>= 7;
-        ++Octets;
-    }
-    return Octets;
-}
-
-} // namespace
-
 TListeDico::TListeDico() = default;
 TListeDico::~TListeDico() = default;
 
@@ -48,43 +35,49 @@ TListeDico& TListeDico::operator=(TListeDico&& Autre) noexcept {
 
 void TListeDico::Vider() {
     FIndex.reset();
-    FOctets.Vider();
-    FDebuts.Vider();
+    FOctets.clear();
+    FDebuts.clear();
 }
 
 void TListeDico::Ajouter(std::string_view Valeur, std::string_view Directions) {
     // Entries are numbered in 32 bits by the search index.
     if (Nombre() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("dictionnaire trop grand");
-    const std::size_t Prefixe = TailleLongueur(Valeur.size());
-    const std::size_t Limite = std::numeric_limits<std::size_t>::max();
-    if (Valeur.size() > Limite - Prefixe || Directions.size() > Limite - Prefixe - Valeur.size())
-        throw std::length_error("entrée trop longue");
-    const std::size_t Taille = Prefixe + Valeur.size() + Directions.size();
-    // Make room everywhere first so that a failure leaves the list as it was.
-    FDebuts.Prevoir(FDebuts.Taille() == 0 ? 2 : 1);
-    FOctets.Prevoir(Taille);
-    FIndex.reset();
-    if (FDebuts.Taille() == 0)
-        FDebuts.Ajouter(0);
-    std::uint64_t Longueur = Valeur.size();
-    while (Longueur >= 0x80) {
-        FOctets.Ajouter(static_cast<char>(0x80 | (Longueur & 0x7F)));
-        Longueur >>= 7;
+    if (FDebuts.empty())
+        FDebuts.push_back(0);
+    const std::size_t Avant = FOctets.size();
+    try {
+        std::uint64_t Longueur = Valeur.size();
+        for (; Longueur >= 0x80; Longueur >>= 7)
+            FOctets.push_back(static_cast<char>(0x80 | (Longueur & 0x7F)));
+        FOctets.push_back(static_cast<char>(Longueur));
+        FOctets.append(Valeur).append(Directions);
+        FDebuts.push_back(FOctets.size());
+    } catch (...) {
+        FOctets.resize(Avant); // the list as it was
+        throw;
     }
-    FOctets.Ajouter(static_cast<char>(Longueur));
-    FOctets.Ajouter(Valeur.data(), Valeur.size());
-    FOctets.Ajouter(Directions.data(), Directions.size());
-    FDebuts.Ajouter(FOctets.Taille());
+    FIndex.reset();
+}
+
+void TListeDico::Prevoir(std::size_t Octets) {
+    try {
+        FOctets.reserve(Octets);
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the entries may still fit as they come.
+    }
 }
 
 void TListeDico::Compacter() {
-    FOctets.Ajuster();
-    FDebuts.Ajuster();
+    // Room made from a file's size is about what its entries take: a copy
+    // would cost more than the little it gives back.
+    if (FOctets.capacity() - FOctets.size() > FOctets.size() / 8)
+        FOctets.shrink_to_fit();
+    FDebuts.shrink_to_fit();
 }
 
 std::string_view TListeDico::Valeur(std::size_t Index) const {
-    const char* p = FOctets.Donnees() + FDebuts[Index];
+    const char* p = FOctets.data() + FDebuts[Index];
     std::uint64_t Longueur = 0;
     for (unsigned Decalage = 0;; Decalage += 7) {
         const auto Octet = static_cast<unsigned char>(*p++);
@@ -98,8 +91,8 @@ std::string_view TListeDico::Valeur(std::size_t Index) const {
 std::string_view TListeDico::Directions(std::size_t Index) const {
     const std::string_view V = Valeur(Index);
     const char* Debut = V.data() + V.size();
-    return std::string_view(
-        Debut, static_cast<std::size_t>(FOctets.Donnees() + FDebuts[Index + 1] - Debut));
+    return std::string_view(Debut,
+                            static_cast<std::size_t>(FOctets.data() + FDebuts[Index + 1] - Debut));
 }
 
 TDico TListeDico::Entree(std::size_t Index) const {
@@ -186,62 +179,83 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
     return true;
 }
 
-namespace {
-
-bool Charger(const std::string& Chemin, TListeDico* ListeDico, std::string_view TitreApplication,
-             IRapportDico& Rapport, bool FichierOrdinaireSeul) {
-    struct stat Etat {};
-    if (ListeDico == nullptr || ::stat(Chemin.c_str(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) {
-        Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
-        return false;
+TFichierDico::TFichierDico(const std::string& Chemin, bool OrdinaireSeul) {
+    FOuverture = Ouvrir(Chemin, OrdinaireSeul);
+    if (!FOuverture && FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
     }
-    ListeDico->Vider();
-
-    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
-    const int Fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (Fd < 0)
-        return false;
-    bool Resultat = true;
-    if (FichierOrdinaireSeul) {
-        struct stat Ouvert {};
-        Resultat = ::fstat(Fd, &Ouvert) == 0 && S_ISREG(Ouvert.st_mode);
-    }
-    Resultat = Resultat && ::flock(Fd, LOCK_SH | LOCK_NB) == 0;
-    if (Resultat) {
-        const int Drapeaux = ::fcntl(Fd, F_GETFL);
-        Resultat = Drapeaux >= 0 && ::fcntl(Fd, F_SETFL, Drapeaux & ~O_NONBLOCK) == 0;
-    }
-    if (Resultat) {
-        try {
-            Resultat = LireLignesDico(Fd, [&](const TLigneDico& Ligne) {
-                const std::size_t Egal = Ligne.Texte.find('=');
-                if (Egal != std::string_view::npos)
-                    ListeDico->Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
-            });
-        } catch (const std::bad_alloc&) {
-            Resultat = false;
-        } catch (const std::length_error&) {
-            Resultat = false;
-        }
-    }
-    ::close(Fd); // also drops the lock
-    ListeDico->Compacter();
-    return Resultat;
 }
 
-} // namespace
+TChargementDico TFichierDico::Ouvrir(const std::string& Chemin, bool OrdinaireSeul) {
+    struct stat Etat {};
+    if (::stat(Chemin.c_str(), &Etat) != 0)
+        return {TEchecDico::Absent, errno};
+    if (S_ISDIR(Etat.st_mode))
+        return {TEchecDico::Absent, EISDIR};
+    // Non-blocking open so that a FIFO without a writer cannot hang start-up.
+    FFd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (FFd < 0)
+        return {TEchecDico::Illisible, errno};
+    if (OrdinaireSeul && (::fstat(FFd, &Etat) != 0 || !S_ISREG(Etat.st_mode)))
+        return {TEchecDico::NonOrdinaire, 0};
+    if (::flock(FFd, LOCK_SH | LOCK_NB) != 0)
+        return {errno == EWOULDBLOCK ? TEchecDico::Verrouille : TEchecDico::Illisible, errno};
+    const int Drapeaux = ::fcntl(FFd, F_GETFL);
+    if (Drapeaux < 0 || ::fcntl(FFd, F_SETFL, Drapeaux & ~O_NONBLOCK) != 0)
+        return {TEchecDico::Illisible, errno};
+    return {};
+}
 
-bool ChargerDico(TListeDico* ListeDico, std::string_view TitreApplication, IRapportDico& Rapport) {
+TFichierDico::~TFichierDico() {
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
+                                   bool OrdinaireSeul) {
+    const TFichierDico Fichier(Chemin, OrdinaireSeul);
+    if (Fichier.Ouverture().Echec == TEchecDico::Absent)
+        return Fichier.Ouverture();
+    Liste.Vider();
+    if (!Fichier.Ouverture())
+        return Fichier.Ouverture();
+    TChargementDico Chargement;
+    try {
+        struct stat Etat {};
+        if (::fstat(Fichier.Fd(), &Etat) == 0 && S_ISREG(Etat.st_mode))
+            Liste.Prevoir(static_cast<std::size_t>(Etat.st_size));
+        errno = 0;
+        if (!LireLignesDico(Fichier.Fd(), [&](const TLigneDico& Ligne) {
+                const std::size_t Egal = Ligne.Texte.find('=');
+                if (Egal != std::string_view::npos)
+                    Liste.Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
+            }))
+            Chargement = {TEchecDico::ErreurLecture, errno};
+    } catch (const std::bad_alloc&) {
+        Chargement = {TEchecDico::TropGrand, ENOMEM};
+    } catch (const std::length_error&) {
+        Chargement = {TEchecDico::TropGrand, 0};
+    }
+    Liste.Compacter();
+    return Chargement;
+}
+
+TChargementDico ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication) {
     // Start-up reads a regular file only: a FIFO with a writer that stays, or
     // a device such as /dev/zero behind a link, would block the window or
     // fill the memory before it shows.
-    return Charger(std::string(TitreApplication) + ".dico", ListeDico, TitreApplication, Rapport,
-                   true);
+    return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico, true);
 }
 
 bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
                         std::string_view TitreApplication, IRapportDico& Rapport) {
-    return Charger(Chemin, ListeDico, TitreApplication, Rapport, false);
+    TChargementDico Chargement{TEchecDico::Absent, 0};
+    if (ListeDico != nullptr)
+        Chargement = ChargerFichierDico(Chemin, *ListeDico);
+    if (Chargement.Echec == TEchecDico::Absent)
+        Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
+    return static_cast<bool>(Chargement);
 }
 
 } // namespace quilby

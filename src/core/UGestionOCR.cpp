@@ -44,6 +44,15 @@ int ValeurHexa(char C) {
     return -1;
 }
 
+constexpr bool Symetrique(const decltype(CoutsChiffres)& Couts) {
+    for (std::size_t a = 0; a < Couts.size(); ++a)
+        for (std::size_t b = 0; b < Couts.size(); ++b)
+            if (Couts[a][b] != Couts[b][a])
+                return false;
+    return true;
+}
+static_assert(Symetrique(CoutsChiffres), "the distances measure along the shorter chain");
+
 } // namespace
 
 EConvertError::EConvertError(std::string Texte)
@@ -96,6 +105,13 @@ bool AjouterSegment(TPointPixel Dernier, TPointPixel Pointeur, std::string& Trac
     const char Chiffre = static_cast<char>('0' + Code);
     if (Code != 0 && (Trace.empty() || Trace.back() != Chiffre))
         Trace.push_back(Chiffre);
+    return true;
+}
+
+bool TTrait::Ajouter(TPointPixel Pointeur, const TAngles& Angles) {
+    if (!AjouterSegment(FDernier, Pointeur, FTrace, Angles))
+        return false;
+    FDernier = Pointeur;
     return true;
 }
 
@@ -156,8 +172,7 @@ std::int32_t ConvertirEntier(std::string_view Texte) {
 int DistanceDirection(std::string_view S1, std::string_view S2, std::size_t I, std::size_t J) {
     const int a = ValeurCode(S1[I - 1]);
     const int b = ValeurCode(S2[J - 1]);
-    const int d = std::abs(a - b);
-    return d > 4 ? 8 - d : d;
+    return CoutsChiffres[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
 }
 
 std::int32_t DistanceTrace(std::string_view S1, std::string_view S2) {
@@ -185,12 +200,11 @@ std::int32_t DistanceTrace(std::string_view S1, std::string_view S2) {
     std::vector<std::int32_t> D(Ligne.size() + 1, DistanceInfinie);
     D[0] = 0;
     for (std::size_t i = 0; i < Colonne.size(); ++i) {
+        const auto& Couts = CoutsChiffres[static_cast<std::size_t>(Colonne[i])];
         std::int32_t Diagonale = D[0];
         D[0] = DistanceInfinie;
         for (std::size_t j = 1; j <= Ligne.size(); ++j) {
-            int d = std::abs(Colonne[i] - Ligne[j - 1]);
-            if (d > 4)
-                d = 8 - d;
+            const int d = Couts[static_cast<std::size_t>(Ligne[j - 1])];
             const std::int32_t Haut = D[j];
             const std::int32_t Meilleur = std::min({Haut, D[j - 1], Diagonale});
             Diagonale = Haut;

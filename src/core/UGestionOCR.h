@@ -74,6 +74,33 @@ int CodeDirection(double Angle, const TAngles& Angles);
 bool AjouterSegment(TPointPixel Dernier, TPointPixel Pointeur, std::string& Trace,
                     const TAngles& Angles);
 
+/// One stroke as the pads code it: where it was pressed, the last accepted
+/// point and the chain `Trace`, kept in step by AjouterSegment.
+class TTrait {
+public:
+    TTrait() = default;
+    /// A stroke pressed at `Appui`, its chain empty.
+    explicit TTrait(TPointPixel Appui) noexcept : FAppui(Appui), FDernier(Appui) {}
+
+    /// A press: `Point` becomes the press point and the last accepted point.
+    /// The chain stays as it is; only Vider empties it.
+    void Appuyer(TPointPixel Point) noexcept { FAppui = FDernier = Point; }
+    /// A move with the left button alone held: AjouterSegment from the last
+    /// accepted point. Returns whether the move was accepted, the pointer then
+    /// being the last accepted point.
+    bool Ajouter(TPointPixel Pointeur, const TAngles& Angles);
+    void Vider() noexcept { FTrace.clear(); }
+
+    TPointPixel Appui() const noexcept { return FAppui; }
+    TPointPixel Dernier() const noexcept { return FDernier; }
+    const std::string& Trace() const noexcept { return FTrace; }
+
+private:
+    TPointPixel FAppui;
+    TPointPixel FDernier;
+    std::string FTrace;
+};
+
 /// Decimal integer conversion of one 8-bit string, as used for dictionary
 /// values: leading spaces, an optional sign, then decimal digits (within
 /// 32 bits signed) or a hexadecimal number after '$', 'x', 'X', '0x' or '0X'
@@ -81,10 +108,26 @@ bool AjouterSegment(TPointPixel Dernier, TPointPixel Pointeur, std::string& Trac
 /// pattern). Nothing may follow. Throws EConvertError naming `Texte`.
 std::int32_t ConvertirEntier(std::string_view Texte);
 
-/// Circular distance (0 to 4 for codes 1 to 8) between the code at position I
-/// of S1 and the code at position J of S2, positions from 1. The caller
-/// guarantees 1 <= I <= |S1| and 1 <= J <= |S2|. Converts S1[I] first, then
-/// S2[J]; throws EConvertError naming the first one that is not a digit.
+/// The cost between two digits a and b, CoutsChiffres[a][b]: for the codes 1
+/// to 8, the 45-degree steps between their directions the shorter way round
+/// (0 to 4). Digits outside 1 to 8 go through the same formula, so the pair
+/// 0/9 costs -1. The one place the metric is written: DistanceDirection,
+/// DistanceTrace and every path of the search read it. It must stay symmetric
+/// (the searches measure along the shorter chain) and within int8_t.
+inline constexpr std::array<std::array<std::int8_t, 10>, 10> CoutsChiffres = [] {
+    std::array<std::array<std::int8_t, 10>, 10> Couts{};
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) {
+            const int d = a > b ? a - b : b - a;
+            Couts[a][b] = static_cast<std::int8_t>(d > 4 ? 8 - d : d);
+        }
+    return Couts;
+}();
+
+/// CoutsChiffres of the code at position I of S1 and the code at position J
+/// of S2, positions from 1. The caller guarantees 1 <= I <= |S1| and
+/// 1 <= J <= |S2|. Converts S1[I] first, then S2[J]; throws EConvertError
+/// naming the first one that is not a digit.
 int DistanceDirection(std::string_view S1, std::string_view S2, std::size_t I, std::size_t J);
 
 /// Unreachable distance: the result for exactly one empty chain, and the limit

@@ -265,7 +265,7 @@ private slots:
         QPalette Palette = Parent.palette();
         Palette.setColor(QPalette::Window, QColor(0, 110, 110));
         Parent.setPalette(Palette);
-        TPadDessin Pad(&Parent);
+        TPadDessin Pad(TRolePad::Minuscules, &Parent);
         Pad.resize(20, 10);
         Pad.DefinirLargeurPlume(2);
         QCOMPARE(Pad.PositionPlume(), QPoint(0, 0));

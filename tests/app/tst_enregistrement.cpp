@@ -26,6 +26,8 @@ private slots:
             << QString::fromUtf8("é") << QByteArray("\xe9\t10,50 30,50 60,50\n");
         QTest::newRow("valeur vide : rien") << "" << QByteArray();
         QTest::newRow("signe égal : rien") << "=" << QByteArray();
+        QTest::newRow("tabulation : rien") << "\t" << QByteArray();
+        QTest::newRow("deux lettres, pas un nombre : rien") << "ab" << QByteArray();
         QTest::newRow("hors Latin-1 : rien") << QString::fromUtf8("€") << QByteArray();
     }
 

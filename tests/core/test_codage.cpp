@@ -107,5 +107,27 @@ TEST(AjouterSegment, CodesFarPointsWithoutOverflow) {
     EXPECT_EQ(Trace, "31");
 }
 
+// The stroke keeps the last accepted point and the chain in step: small moves
+// add up from the same point, and a press moves the point but keeps the chain.
+TEST(TTrait, MeasuresEachMoveFromTheLastAcceptedPoint) {
+    TTrait Trait({50, 50});
+    EXPECT_FALSE(Trait.Ajouter({56, 55}, AnglesReference));
+    EXPECT_FALSE(Trait.Ajouter({60, 60}, AnglesReference));
+    EXPECT_EQ(Trait.Dernier(), (TPointPixel{50, 50}));
+    EXPECT_TRUE(Trait.Ajouter({61, 60}, AnglesReference)); // from (50, 50): 4, not 3
+    EXPECT_EQ(Trait.Dernier(), (TPointPixel{61, 60}));
+    EXPECT_TRUE(Trait.Ajouter({72, 60}, AnglesReference));
+    EXPECT_EQ(Trait.Trace(), "43");
+
+    Trait.Appuyer({0, 0});
+    EXPECT_EQ(Trait.Appui(), (TPointPixel{0, 0}));
+    EXPECT_EQ(Trait.Trace(), "43");
+    EXPECT_TRUE(Trait.Ajouter({0, -11}, AnglesReference));
+    EXPECT_EQ(Trait.Trace(), "431");
+    EXPECT_EQ(Trait.Appui(), (TPointPixel{0, 0}));
+    Trait.Vider();
+    EXPECT_EQ(Trait.Trace(), "");
+}
+
 } // namespace
 } // namespace quilby

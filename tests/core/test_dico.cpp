@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remembers each message instead of showing it.
+// Remembers each message of the yes-or-no load instead of showing it.
 class RapportMemorise : public IRapportDico {
 public:
     void AfficherMessage(std::string_view Texte, std::string_view Titre) override {
@@ -43,8 +44,7 @@ protected:
 
     std::vector<TDico> Charger(const std::string& Octets, bool* Resultat = nullptr) {
         TListeDico Liste;
-        const bool Ok =
-            ChargerFichierDico(Ecrire("Quilby.dico", Octets), &Liste, "Quilby", Rapport);
+        const bool Ok = static_cast<bool>(ChargerFichierDico(Ecrire("Quilby.dico", Octets), Liste));
         if (Resultat)
             *Resultat = Ok;
         else
@@ -56,7 +56,6 @@ protected:
     }
 
     fs::path Racine;
-    RapportMemorise Rapport;
 };
 
 using Entrees = std::vector<TDico>;
@@ -71,7 +70,6 @@ class Lecture : public Dossier, public ::testing::WithParamInterface<CasLecture>
 
 TEST_P(Lecture, GivesTheEntriesOfTheRules) {
     EXPECT_EQ(Charger(GetParam().Octets), GetParam().Attendu);
-    EXPECT_TRUE(Rapport.Messages.empty());
 }
 
 const std::string Long300(300, '3');
@@ -139,52 +137,55 @@ TEST_F(Dossier, NumbersLinesAndFlagsOddEnds) {
     EXPECT_EQ(Lignes, Attendu);
 }
 
-TEST_F(Dossier, MissingFileShowsTheMessageAndKeepsTheList) {
+TEST_F(Dossier, AMissingFileOrAFolderIsAbsentAndTheListKept) {
+    fs::create_directory(Racine / "dossier.dico");
+    for (const char* Nom : {"absent.dico", "dossier.dico"}) {
+        SCOPED_TRACE(Nom);
+        TListeDico Liste;
+        Liste.Ajouter("z", "1");
+        EXPECT_EQ(ChargerFichierDico((Racine / Nom).string(), Liste).Echec, TEchecDico::Absent);
+        ASSERT_EQ(Liste.Nombre(), 1u);
+        EXPECT_EQ(Liste.Entree(0), (TDico{"z", "1"}));
+    }
+}
+
+// The yes-or-no form: the message for a missing file or a missing list.
+TEST_F(Dossier, TheYesOrNoLoadShowsTheMessageWhenTheFileOrTheListIsMissing) {
+    RapportMemorise Rapport;
     TListeDico Liste;
-    Liste.Ajouter("z", "1");
     EXPECT_FALSE(ChargerFichierDico((Racine / "absent.dico").string(), &Liste, "Quilby", Rapport));
-    ASSERT_EQ(Rapport.Messages.size(), 1u);
-    EXPECT_EQ(Rapport.Messages[0],
-              "Quilby|Problème lors du chargement du dictionnaire, vérifez votre installation !!!");
-    ASSERT_EQ(Liste.Nombre(), 1u);
-    EXPECT_EQ(Liste.Entree(0), (TDico{"z", "1"}));
-}
-
-TEST_F(Dossier, AFolderOfThatNameCountsAsMissing) {
-    fs::create_directory(Racine / "Quilby.dico");
-    TListeDico Liste;
-    EXPECT_FALSE(ChargerFichierDico((Racine / "Quilby.dico").string(), &Liste, "Quilby", Rapport));
-    EXPECT_EQ(Rapport.Messages.size(), 1u);
-}
-
-TEST_F(Dossier, NoListShowsTheMessage) {
     EXPECT_FALSE(ChargerFichierDico(Ecrire("Quilby.dico", "a=1\n"), nullptr, "Quilby", Rapport));
-    EXPECT_EQ(Rapport.Messages.size(), 1u);
+    const std::string Message =
+        "Quilby|Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
+    EXPECT_EQ(Rapport.Messages, (std::vector<std::string>{Message, Message}));
+    EXPECT_TRUE(ChargerFichierDico(Ecrire("Quilby.dico", "a=1\n"), &Liste, "Quilby", Rapport));
+    EXPECT_EQ(Rapport.Messages.size(), 2u);
+    EXPECT_EQ(Liste.Nombre(), 1u);
 }
 
-TEST_F(Dossier, AFileHeldForWritingFailsSilentlyWithAnEmptyList) {
+TEST_F(Dossier, AFileHeldForWritingIsLockedWithAnEmptyList) {
     const std::string Chemin = Ecrire("Quilby.dico", "a=1\n");
     const int Ecrivain = ::open(Chemin.c_str(), O_RDWR);
     ASSERT_GE(Ecrivain, 0);
     ASSERT_EQ(::flock(Ecrivain, LOCK_EX), 0);
     TListeDico Liste;
     Liste.Ajouter("z", "1");
-    EXPECT_FALSE(ChargerFichierDico(Chemin, &Liste, "Quilby", Rapport));
-    EXPECT_TRUE(Rapport.Messages.empty());
+    EXPECT_EQ(ChargerFichierDico(Chemin, Liste).Echec, TEchecDico::Verrouille);
     EXPECT_TRUE(Liste.EstVide());
     ::close(Ecrivain);
-    EXPECT_TRUE(ChargerFichierDico(Chemin, &Liste, "Quilby", Rapport));
+    EXPECT_TRUE(ChargerFichierDico(Chemin, Liste));
     EXPECT_EQ(Liste.Nombre(), 1u);
 }
 
-TEST_F(Dossier, AFileWithoutReadRightFailsSilently) {
+TEST_F(Dossier, AFileWithoutReadRightIsUnreadable) {
     const std::string Chemin = Ecrire("Quilby.dico", "a=1\n");
     fs::permissions(Chemin, fs::perms::none);
     if (::access(Chemin.c_str(), R_OK) == 0)
         GTEST_SKIP() << "running with the right to read any file";
     TListeDico Liste;
-    EXPECT_FALSE(ChargerFichierDico(Chemin, &Liste, "Quilby", Rapport));
-    EXPECT_TRUE(Rapport.Messages.empty());
+    const TChargementDico Chargement = ChargerFichierDico(Chemin, Liste);
+    EXPECT_EQ(Chargement.Echec, TEchecDico::Illisible);
+    EXPECT_EQ(Chargement.Erreur, EACCES);
 }
 
 TEST_F(Dossier, ChargerDicoReadsTheTitledFileInTheCurrentDirectory) {
@@ -192,9 +193,9 @@ TEST_F(Dossier, ChargerDicoReadsTheTitledFileInTheCurrentDirectory) {
     const fs::path Avant = fs::current_path();
     fs::current_path(Racine);
     TListeDico Liste;
-    const bool Ok = ChargerDico(&Liste, "Essai", Rapport);
+    const TChargementDico Chargement = ChargerDico(Liste, "Essai");
     fs::current_path(Avant);
-    EXPECT_TRUE(Ok);
+    EXPECT_TRUE(Chargement);
     ASSERT_EQ(Liste.Nombre(), 1u);
     EXPECT_EQ(Liste.Entree(0), (TDico{"a", "3"}));
 }

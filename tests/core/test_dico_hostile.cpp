@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,14 +26,6 @@ namespace quilby {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RapportCompte : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view Texte, std::string_view) override {
-        Messages.emplace_back(Texte);
-    }
-    std::vector<std::string> Messages;
-};
 
 // What a recognition gives: the action, or the text the conversion error names.
 struct Issue {
@@ -85,12 +79,11 @@ protected:
         ASSERT_TRUE(Fichier.good());
     }
 
-    bool Charger() { return ChargerFichierDico(Chemin, &Liste, "Quilby", Rapport); }
+    TChargementDico Charger() { return ChargerFichierDico(Chemin, Liste); }
 
     fs::path Racine;
     std::string Chemin;
     TListeDico Liste;
-    RapportCompte Rapport;
 };
 
 using Entrees = std::vector<TDico>;
@@ -111,7 +104,6 @@ TEST_P(Petits, LoadByTheRulesAndRecogniseAsTheyGive) {
     const CasHostile& Cas = GetParam();
     Ecrire(Cas.Octets);
     EXPECT_TRUE(Charger());
-    EXPECT_TRUE(Rapport.Messages.empty());
     EXPECT_EQ(Contenu(Liste), Cas.Attendu);
     EXPECT_EQ(Reconnaitre("", Liste), Cas.TraceVide);
     EXPECT_EQ(Reconnaitre("3", Liste), Cas.Trace3);
@@ -176,7 +168,6 @@ TEST_F(DicoHostile, BinaryGarbageLoadsLineByLine) {
     }
     Ecrire(Octets);
     EXPECT_TRUE(Charger());
-    EXPECT_TRUE(Rapport.Messages.empty());
 
     Entrees Attendu;
     std::istringstream Flux(Octets);
@@ -212,9 +203,13 @@ TEST_F(DicoHostile, ByteTwentySixInGarbageEndsTheText) {
     EXPECT_EQ(Contenu(Liste), (Entrees{{"a", "1"}, {"b", "2"}}));
 }
 
+// Files of a hundred megabytes or a million lines: seconds and memory, so
+// their own label (volume), out of the quick one.
+class DicoVolumineux : public DicoHostile {};
+
 // One line of 100 MB: kept whole, and measured like any other entry. The
 // empty stroke needs no measuring; a one-code stroke costs one pass over it.
-TEST_F(DicoHostile, AHundredMegabyteLineIsOneWholeEntry) {
+TEST_F(DicoVolumineux, AHundredMegabyteLineIsOneWholeEntry) {
     constexpr std::size_t Taille = 100'000'000;
     {
         std::string Octets = "a=";
@@ -238,7 +233,7 @@ TEST_F(DicoHostile, AHundredMegabyteLineIsOneWholeEntry) {
 }
 
 // A million lines: every one an entry, in order, and every one measured.
-TEST_F(DicoHostile, AMillionLinesAreAMillionEntries) {
+TEST_F(DicoVolumineux, AMillionLinesAreAMillionEntries) {
     constexpr std::size_t Nombre = 1'000'000, Elue = 654'321;
     {
         std::string Octets;
@@ -260,8 +255,8 @@ TEST_F(DicoHostile, AMillionLinesAreAMillionEntries) {
 }
 
 // Start-up reads only a regular file: a FIFO with a writer that never closes
-// it, or a device that never ends (/dev/zero), fails at once and silently with
-// an empty list, instead of blocking start-up or filling the memory.
+// it, or a device that never ends (/dev/zero), fails at once with an empty
+// list, instead of blocking start-up or filling the memory.
 TEST_F(DicoHostile, StartUpReadsNoFifoAndNoDevice) {
     const std::string Fifo = (Racine / "fifo").string();
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
@@ -274,8 +269,7 @@ TEST_F(DicoHostile, StartUpReadsNoFifoAndNoDevice) {
         fs::remove(Chemin);
         fs::create_symlink(Cible, Chemin);
         Liste.Ajouter("z", "1");
-        EXPECT_FALSE(ChargerDico(&Liste, "Quilby", Rapport));
-        EXPECT_TRUE(Rapport.Messages.empty());
+        EXPECT_EQ(ChargerDico(Liste, "Quilby").Echec, TEchecDico::NonOrdinaire);
         EXPECT_TRUE(Liste.EstVide());
     }
     fs::current_path(Avant);
@@ -289,13 +283,12 @@ TEST_F(DicoHostile, ANamedPipeIsReadToItsEnd) {
     ASSERT_EQ(::pipe(Tube), 0);
     ASSERT_EQ(::write(Tube[1], "a=3\nb=5", 7), 7);
     ::close(Tube[1]);
-    EXPECT_TRUE(
-        ChargerFichierDico("/proc/self/fd/" + std::to_string(Tube[0]), &Liste, "Quilby", Rapport));
+    EXPECT_TRUE(ChargerFichierDico("/proc/self/fd/" + std::to_string(Tube[0]), Liste));
     ::close(Tube[0]);
     EXPECT_EQ(Contenu(Liste), (Entrees{{"a", "3"}, {"b", "5"}}));
 }
 
-// Names that lead nowhere count as no file: the message, and the list kept.
+// Names that lead nowhere count as no file, and the list is kept.
 TEST_F(DicoHostile, DanglingAndLoopingLinksCountAsMissing) {
     for (const char* Cible : {"absent", "Quilby.dico"}) {
         SCOPED_TRACE(Cible);
@@ -303,25 +296,61 @@ TEST_F(DicoHostile, DanglingAndLoopingLinksCountAsMissing) {
         fs::create_symlink(Racine / Cible, Chemin);
         TListeDico Gardee;
         Gardee.Ajouter("z", "1");
-        Rapport.Messages.clear();
-        EXPECT_FALSE(ChargerFichierDico(Chemin, &Gardee, "Quilby", Rapport));
-        EXPECT_EQ(Rapport.Messages, std::vector<std::string>{std::string(MessageDicoAbsent)});
+        EXPECT_EQ(ChargerFichierDico(Chemin, Gardee).Echec, TEchecDico::Absent);
         EXPECT_EQ(Gardee.Nombre(), 1u);
     }
 }
 
-// A file without the right to read it fails silently with an empty list. As
-// root the permission bits deny nothing, so the loader then runs in a child
-// that has given up root for the "nobody" user.
-TEST_F(DicoHostile, AFileWithoutReadRightFailsSilentlyEvenForRoot) {
+// A read that fails (reading /proc/self/mem from address 0) stops the load.
+TEST_F(DicoHostile, AReadErrorIsReportedWithItsCause) {
+    const TChargementDico Chargement = ChargerFichierDico("/proc/self/mem", Liste);
+    EXPECT_EQ(Chargement.Echec, TEchecDico::ErreurLecture);
+    EXPECT_EQ(Chargement.Erreur, EIO);
+}
+
+// A line longer than the memory left stops the load, too large, with the
+// entries read before it kept. The loader runs in a child whose address space
+// is capped a little above what it holds.
+TEST_F(DicoHostile, ALineBeyondTheMemoryLeftIsTooLarge) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's reservations exceed any cap";
+#endif
+    {
+        std::string Octets = "a=1\nb=";
+        Octets.append(std::size_t{16} << 20, '3');
+        Ecrire(Octets);
+    }
+    long Pages = 0;
+    std::ifstream("/proc/self/statm") >> Pages;
+    ASSERT_GT(Pages, 0);
+    const pid_t Enfant = ::fork();
+    ASSERT_GE(Enfant, 0);
+    if (Enfant == 0) {
+        const rlim_t Cap = static_cast<rlim_t>(Pages * ::sysconf(_SC_PAGESIZE)) + (rlim_t{8} << 20);
+        const rlimit Limite{Cap, Cap};
+        if (::setrlimit(RLIMIT_AS, &Limite) != 0)
+            ::_exit(2);
+        const bool Ok =
+            Charger().Echec == TEchecDico::TropGrand && Contenu(Liste) == Entrees{{"a", "1"}};
+        ::_exit(Ok ? 0 : 1);
+    }
+    int Statut = 0;
+    ASSERT_EQ(::waitpid(Enfant, &Statut, 0), Enfant);
+    ASSERT_TRUE(WIFEXITED(Statut));
+    ASSERT_NE(WEXITSTATUS(Statut), 2) << "cannot cap the address space";
+    EXPECT_EQ(WEXITSTATUS(Statut), 0);
+}
+
+// A file without the right to read it fails with an empty list. As root the
+// permission bits deny nothing, so the loader then runs in a child that has
+// given up root for the "nobody" user.
+TEST_F(DicoHostile, AFileWithoutReadRightFailsEvenForRoot) {
     Ecrire("a=1\n");
     fs::permissions(Chemin, fs::perms::owner_write);
     const auto Essayer = [&] {
         TListeDico Liste;
         Liste.Ajouter("z", "1");
-        RapportCompte Muet;
-        const bool Ok = ChargerFichierDico(Chemin, &Liste, "Quilby", Muet);
-        return !Ok && Muet.Messages.empty() && Liste.EstVide();
+        return ChargerFichierDico(Chemin, Liste).Echec == TEchecDico::Illisible && Liste.EstVide();
     };
     if (::geteuid() != 0) {
         ASSERT_NE(::access(Chemin.c_str(), R_OK), 0);

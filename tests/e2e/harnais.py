@@ -28,13 +28,22 @@ from pathlib import Path
 
 LARGEUR_ECRAN, HAUTEUR_ECRAN = 1024, 768
 
-# Layout of the main window, client coordinates (x, y, width, height).
-PAD_MAJ = (52, 274, 108, 100)
-PAD_MIN = (161, 274, 107, 99)
-IMG_FERMER = (56, 392, 52, 44)
-IMG_REDUIRE = (216, 392, 52, 44)
-MM_TEXT = (53, 64, 212, 201)
-BANDE_TITRE = 60
+
+def lire_disposition(sources=Path(__file__).resolve().parents[2] / "src" / "app"):
+    """The main window's layout as the program holds it: {component: (x, y, width, height)} in
+    client coordinates from Disposition.h, and the height of the dragging band from Glissement.h."""
+    texte = (sources / "Disposition.h").read_text() + (sources / "Glissement.h").read_text()
+    places = {nom: tuple(int(v) for v in valeurs.split(","))
+              for nom, valeurs in re.findall(r"constexpr TPlace Place(\w+)\{([-\d, ]+)\};", texte)}
+    return places, int(re.search(r"constexpr int HauteurBandeTitre = (\d+);", texte).group(1))
+
+
+_PLACES, BANDE_TITRE = lire_disposition()
+PAD_MAJ = _PLACES["PbDessinMaj"]
+PAD_MIN = _PLACES["PbDessinMin"]
+IMG_FERMER = _PLACES["ImgFermer"]
+IMG_REDUIRE = _PLACES["ImgReduire"]
+MM_TEXT = _PLACES["MmText"]
 
 MESSAGE_FOND = "Problème lors du chargement de l'image de fond, vérifez votre installation !!!"
 MESSAGE_DICO = "Problème lors du chargement du dictionnaire, vérifez votre installation !!!"

@@ -77,8 +77,7 @@ int CommandeChaine(TArguments Arguments) {
 
     TAngles Angles{};
     RemplirAngles(Angles);
-    std::string Trace;
-    std::optional<TPointPixel> Dernier; // the pen position, once pressed
+    std::optional<TTrait> Trait; // from the press on
 
     TLecteurLignes Lecteur(STDIN_FILENO, LongueurMaxLigne);
     std::string Ligne;
@@ -100,17 +99,16 @@ int CommandeChaine(TArguments Arguments) {
         case TLecturePoint::Point:
             break;
         }
-        if (!Dernier)
-            Dernier = Point; // the press sets the pen and does not code anything
-        else if (AjouterSegment(*Dernier, Point, Trace, Angles))
-            Dernier = Point;
+        if (Trait)
+            Trait->Ajouter(Point, Angles);
+        else
+            Trait.emplace(Point); // the press sets the pen and codes nothing
     }
     if (!Lecteur.Erreur().empty()) {
         Signaler("chaine : ligne " + std::to_string(Numero + 1) + " : " + Lecteur.Erreur());
         return 2;
     }
-    Trace.push_back('\n');
-    Ecrire(Trace);
+    Ecrire((Trait ? Trait->Trace() : std::string()) + '\n');
     return TerminerSortie(0);
 }
 

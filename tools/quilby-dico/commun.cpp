@@ -147,24 +147,23 @@ bool TLecteurLignes::Suivante(std::string& Ligne) {
     return false;
 }
 
-void TRapportErreurStandard::AfficherMessage(std::string_view Texte, std::string_view) {
-    FAffiche = true;
-    Signaler("« " + Citer(FChemin, 200) + " » : " + std::string(Texte));
+void SignalerDicoAbsent(const std::string& Chemin) {
+    Signaler("« " + Citer(Chemin, 200) + " » : " + std::string(MessageDicoAbsent));
 }
 
 bool ChargerPourCommande(const std::string& Chemin, TListeDico& Liste) {
-    TRapportErreurStandard Rapport(Chemin);
-    errno = 0;
-    if (ChargerFichierDico(Chemin, &Liste, TitreApplication, Rapport))
+    const TChargementDico Chargement = ChargerFichierDico(Chemin, Liste);
+    if (Chargement)
         return true;
-    const int Cause = errno;
-    if (Rapport.Affiche())
+    if (Chargement.Echec == TEchecDico::Absent) {
+        SignalerDicoAbsent(Chemin);
         return false;
+    }
     std::string Message = "impossible de lire le dictionnaire « " + Citer(Chemin, 200) + " »";
-    if (Cause == EWOULDBLOCK)
+    if (Chargement.Echec == TEchecDico::Verrouille)
         Message += " : un autre programme le tient ouvert en écriture";
-    else if (Cause != 0)
-        Message += std::string(" : ") + std::strerror(Cause);
+    else if (Chargement.Erreur != 0)
+        Message += std::string(" : ") + std::strerror(Chargement.Erreur);
     Signaler(Message);
     return false;
 }

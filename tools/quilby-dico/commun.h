@@ -16,9 +16,6 @@ namespace quilby::outils {
 /// The program's name, as it prefixes every message on standard error.
 inline constexpr std::string_view NomProgramme = "quilby-dico";
 
-/// The application title handed to the dictionary loader as its caption.
-inline constexpr std::string_view TitreApplication = "Quilby";
-
 /// Writes "quilby-dico: " then `Message` and a newline on standard error.
 void Signaler(std::string_view Message);
 
@@ -81,19 +78,8 @@ private:
     std::string FErreur;
 };
 
-/// The loader's missing-file report for the command: the message goes to
-/// standard error with the file's name.
-class TRapportErreurStandard : public IRapportDico {
-public:
-    explicit TRapportErreurStandard(std::string Chemin) : FChemin(std::move(Chemin)) {}
-    void AfficherMessage(std::string_view Texte, std::string_view Titre) override;
-    /// Whether a message was shown.
-    bool Affiche() const noexcept { return FAffiche; }
-
-private:
-    std::string FChemin;
-    bool FAffiche = false;
-};
+/// The loader's missing-file message, on standard error with the file's name.
+void SignalerDicoAbsent(const std::string& Chemin);
 
 /// Loads the dictionary file `Chemin` into `Liste` with the program's own
 /// loader. On failure reports why on standard error (the loader's message for

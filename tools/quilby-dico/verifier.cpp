@@ -8,10 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,24 +20,9 @@ namespace {
 
 constexpr char CtrlZ = 26;
 
-// Owns descriptor `Fd` and closes it, which also drops its lock.
-class TDescripteur {
-public:
-    explicit TDescripteur(int Fd) : FFd(Fd) {}
-    ~TDescripteur() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TDescripteur(const TDescripteur&) = delete;
-    TDescripteur& operator=(const TDescripteur&) = delete;
-    int Fd() const noexcept { return FFd; }
-
-private:
-    int FFd = -1;
-};
-
 // Chains already met, each with the line of its first entry: an open-addressing
-// table over one byte arena, since a large dictionary has a million chains.
+// table over one byte arena, since a large dictionary has a million chains (on
+// such a file std::unordered_map takes twice the time and a third more memory).
 class TChainesVues {
 public:
     // The line of the first entry with `Chaine`, or 0 after recording it with `Ligne`.
@@ -261,25 +244,19 @@ int CommandeVerifier(TArguments Arguments) {
     const std::string Chemin(Analyse.Operandes[0]);
     const std::string Nom = "« " + Citer(Chemin, 200) + " »";
 
-    // Open the file the way the loader does, so that what it cannot read is reported here.
-    struct stat Etat {};
-    if (::stat(Chemin.c_str(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) {
-        TRapportErreurStandard(Chemin).AfficherMessage(MessageDicoAbsent, TitreApplication);
+    // Opened as the loader opens it, so that what it cannot read is reported here.
+    const TFichierDico Fichier(Chemin, false);
+    const TChargementDico& Ouverture = Fichier.Ouverture();
+    if (Ouverture.Echec == TEchecDico::Absent) {
+        SignalerDicoAbsent(Chemin);
         return 2;
     }
-    const TDescripteur Fichier(
-        ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (Fichier.Fd() < 0) {
-        Signaler("impossible d'ouvrir " + Nom + " : " + std::strerror(errno));
-        return 2;
-    }
-    if (::flock(Fichier.Fd(), LOCK_SH | LOCK_NB) != 0) {
+    if (Ouverture.Echec == TEchecDico::Verrouille) {
         Signaler("impossible de lire " + Nom + " : un autre programme le tient ouvert en écriture");
         return 2;
     }
-    const int Drapeaux = ::fcntl(Fichier.Fd(), F_GETFL);
-    if (Drapeaux < 0 || ::fcntl(Fichier.Fd(), F_SETFL, Drapeaux & ~O_NONBLOCK) != 0) {
-        Signaler("impossible de lire " + Nom + " : " + std::strerror(errno));
+    if (!Ouverture) {
+        Signaler("impossible d'ouvrir " + Nom + " : " + std::strerror(Ouverture.Erreur));
         return 2;
     }
 
