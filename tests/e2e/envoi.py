@@ -627,6 +627,12 @@ def session_de(portail):
 def refus_puis_mode_ordinaire(c, app, raison, deja=""):
     """The one box, then the program writes into its own text area, after what it kept."""
     boite_refus(app, raison)
+    # The box is gone from the accessibility bus before the window system has given the window
+    # its input back; its text area taking the focus again tells that it has.
+    try:
+        attendre(lambda: zone_a_le_focus(c.ecran, app.pid), 5, "la zone de texte reprend la main")
+    except EchecE2E:
+        pass
     lettre = c.lettres(1)[0][0]
     dessiner(app, PAD_MIN, c.geste(lettre))
     dessiner(app, PAD_MAJ, c.geste(lettre))

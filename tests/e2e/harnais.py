@@ -688,14 +688,20 @@ class Accessibilite:
         if app is None:
             return []
         trouves = []
+        from gi.repository import GLib
+
         for i in range(app.get_child_count()):
-            fenetre = app.get_child_at_index(i)
-            if fenetre is None or fenetre.get_role_name() not in ("alert", "dialog"):
+            # A box that closes while it is read vanishes from the bus mid-walk: it is gone.
+            try:
+                fenetre = app.get_child_at_index(i)
+                if fenetre is None or fenetre.get_role_name() not in ("alert", "dialog"):
+                    continue
+                if not self._visible(fenetre):
+                    continue
+                d = {"titre": fenetre.get_name(), "textes": [], "boutons": [], "icone": False}
+                self._parcourir(fenetre, d)
+            except GLib.Error:
                 continue
-            if not self._visible(fenetre):
-                continue
-            d = {"titre": fenetre.get_name(), "textes": [], "boutons": [], "icone": False}
-            self._parcourir(fenetre, d)
             trouves.append(d)
         return trouves
 
