@@ -159,7 +159,7 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = quilby ] || echec "Package=$(dpkg-deb -f "$deb" Package)"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || echec "Architecture"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for d in qt6-qpa-plugins libqt6widgets6 libc6; do
+    for d in qt6-qpa-plugins qt6-translations-l10n libqt6widgets6 libc6; do
         grep -q "\b$d\b" <<<"$depends" || echec "Depends sans $d : $depends"
     done
     extrait="$sortie/extrait"
