@@ -364,7 +364,14 @@ essai() {
     cache2=$(taille_cache_apt "$racine")
     bilan_ctest=$(grep -E '^[0-9]+% tests passed' "$journal_test" | tail -1 || true)
     echoues=$(sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$journal_test" |
-        grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | paste -sd ';' || true)
+        grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | paste -sd ',' | sed 's/,/, /g' || true)
+    # The end-to-end cases' screenshots of their failures outlive the tree.
+    local artefacts preset
+    for artefacts in "$racine$maison"/quilby/build/*/tests/e2e/artefacts; do
+        [ -d "$artefacts" ] || continue
+        preset=${artefacts#"$racine$maison/quilby/build/"}
+        cp -r "$artefacts" "$journaux/$compte-e2e-${preset%%/*}"
+    done
     if [ "$statut" -eq 0 ]; then
         resultat="réussi : ${bilan_ctest:-?}"
     else
