@@ -19,6 +19,7 @@
 #   ESSAI_GARDER=1  keep the trees too, unmounted, for a look
 #   ESSAI_ATTENTE   seconds scripts/run.sh may take to show the window (default 3600)
 #   ESSAI_BASE      a tarball this same mmdebstrap command made earlier, used instead of a new one
+#   ESSAI_PAQUET=1  then also builds and installs the Debian package as docs/installation.md says
 #
 # Everything is mounted in a mount namespace of its own and unmounted on the way out, failure or
 # not; a tree is only removed once nothing is mounted in it any more.
@@ -382,6 +383,34 @@ essai() {
         "$(bilan_paquets "$apres_run" "$apres_test" $((cache2 - cache1)))" "$resultat")"
     noter "$(printf '%-12s %-16s %-16s %s' "$compte" "les deux" "" \
         "$(bilan_paquets "$liste_base" "$apres_test" $((cache2 - cache0)))")"
+
+    # The Debian package, with what the test command installed and nothing more.
+    if [ "${ESSAI_PAQUET:-0}" = 1 ]; then
+        echo "=== $compte : cpack -G DEB et apt install (docs/installation.md)"
+        local journal_paquet="$journaux/$compte-paquet.log" apres_paquet="$journaux/$compte-paquets-paquet.txt"
+        t0=$(maintenant)
+        statut=0
+        # shellcheck disable=SC2016
+        dans_la_racine "$racine" "$compte" 'cd ~/quilby &&
+            cmake --preset release && cmake --build --preset release -j"$(nproc)" &&
+            cd build/release && cpack -G DEB &&
+            sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y ./quilby_*.deb &&
+            dpkg-query -W -f="\${Package} \${Version} \${db:Status-Abbrev}\n" quilby &&
+            echo "Depends: $(dpkg-query -W -f="\${Depends}" quilby)"' 2>&1 | tee "$journal_paquet" ||
+            statut=$?
+        t1=$(maintenant)
+        finir_processus "$racine"
+        paquets_de "$racine" >"$apres_paquet"
+        if [ "$statut" -eq 0 ] && grep -q '^quilby .* ii' "$journal_paquet"; then
+            resultat="réussi : $(grep '^quilby ' "$journal_paquet" | tail -1 | cut -d' ' -f1-2) installé"
+        else
+            resultat="ÉCHEC (statut $statut), journal $journal_paquet"
+            echecs=$((echecs + 1))
+        fi
+        noter "$(printf '%-12s %-16s %-16s %s ; %s' "$compte" "cpack -G DEB" "$(duree "$t0" "$t1")" \
+            "$(bilan_paquets "$apres_test" "$apres_paquet" 0) (dépendances du paquet, quilby compris)" \
+            "$resultat")"
+    fi
 
     # This run's mounts go now: the next run mounts its own tree.
     demonter_tout
