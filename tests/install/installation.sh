@@ -19,7 +19,7 @@ fin() {
     echo "réussi"
 }
 
-# Each check first makes sure its tools are there, and names in one line the one that is not:
+# Each check first makes sure its tools are there, and names in one line those that are not:
 #   outils COMMANDE:PAQUET...
 outils() {
     local o absents=()
