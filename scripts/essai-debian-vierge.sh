@@ -6,7 +6,8 @@
 # this machine, then ends it) and scripts/test.sh: once as root, once as a user with sudo. It
 # reports each command's time, its result and the packages it installed.
 #
-# Too slow for CI (an hour or more, mostly downloads, builds and the whole suite). Run as root:
+# Too slow for CI (from half an hour to well over an hour on two cores: downloads, builds and the
+# whole suite, twice). Run as root:
 #
 #   scripts/essai-debian-vierge.sh [REF [DEPOT]]
 #     REF    the git ref or commit to try (default HEAD)
