@@ -22,7 +22,7 @@ travaux="${FUZZ_JOBS:-2}"
 [[ "$secondes" =~ ^[0-9]+$ ]] || { echo "FUZZ_SECONDS doit être un entier : $secondes" >&2; exit 2; }
 [[ "$travaux" =~ ^[1-9][0-9]*$ ]] || { echo "FUZZ_JOBS doit être un entier positif : $travaux" >&2; exit 2; }
 
-scripts/deps.sh
+scripts/deps.sh fuzz
 mkdir -p build
 construction=build/fuzz-construction.log
 if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)"; } >"$construction" 2>&1; then

@@ -1,28 +1,79 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quilby needs to build, test and run, when any is
-# missing. Idempotent; silent when there is nothing to do.
+# Installs the Debian packages Quilby needs, by set, when any is missing.
+#
+#   scripts/deps.sh [ENSEMBLE...]
+#     programme  build the window and run it (scripts/run.sh)
+#     tests      programme, and what the test suite, the release preset's benchmarks and the
+#                Debian package use (scripts/test.sh); the default
+#     fuzz       programme, and clang with libFuzzer's runtime (fuzz/run.sh)
+#
+# Idempotent, and silent when nothing is missing. Otherwise it names the missing packages and
+# lets apt show its progress; root installs directly, anyone else through sudo.
 set -euo pipefail
 
-paquets=(
-    build-essential cmake pkg-config
-    libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xdotool xclip openbox x11-utils imagemagick netpbm desktop-file-utils appstream dpkg-dev
-    dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
+programme=(
+    build-essential cmake pkg-config qt6-base-dev
+    # The X11 and Wayland platform plugins: Qt's GUI library only recommends them.
+    qt6-qpa-plugins
+    # Qt's own texts (context menus, standard buttons) in French.
+    qt6-translations-l10n
 )
+tests=(
+    libgtest-dev
+    # The release preset builds the benchmarks.
+    libbenchmark-dev
+    # Only FuzzedDataProvider.h, for the replay of the fuzzing corpus among the core tests.
+    libclang-rt-14-dev
+    # End to end under X11: server, window manager, pointer, clipboard, window and accessibility
+    # queries, screenshots.
+    xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
+    # End to end under Wayland.
+    weston qt6-wayland
+    # Test pictures in the formats other programs write.
+    netpbm
+    # Installation checks: desktop entry, AppStream metadata, man pages (groff).
+    desktop-file-utils appstream groff-base
+    # cpack -G DEB: dpkg-shlibdeps, and file to find the binaries.
+    dpkg-dev file
+)
+fuzz=(clang-14 libclang-rt-14-dev)
 
+ensembles=("$@")
+[ ${#ensembles[@]} -eq 0 ] && ensembles=(tests)
+paquets=()
+for e in "${ensembles[@]}"; do
+    case "$e" in
+    programme) paquets+=("${programme[@]}") ;;
+    tests) paquets+=("${programme[@]}" "${tests[@]}") ;;
+    fuzz) paquets+=("${programme[@]}" "${fuzz[@]}") ;;
+    *)
+        echo "usage : $0 [programme|tests|fuzz]..." >&2
+        exit 2
+        ;;
+    esac
+done
+
+declare -A installes=()
+while read -r nom etat; do
+    [ "$etat" = ii ] && installes[$nom]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${paquets[@]}" 2>/dev/null || true)
 manquants=()
 for p in "${paquets[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    if [ -z "${installes[$p]:-}" ]; then
+        installes[$p]=1
         manquants+=("$p")
     fi
 done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 
-echo "Installation des paquets manquants : ${manquants[*]}" >&2
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+echo "Paquets Debian à installer (${ensembles[*]}) : ${manquants[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    privileges=()
+elif command -v sudo >/dev/null; then
+    privileges=(sudo)
+else
+    echo "Ni root ni sudo : installez-les en root avec apt-get install ${manquants[*]}" >&2
+    exit 1
+fi
+"${privileges[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${privileges[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${manquants[@]}"

@@ -3,7 +3,7 @@
 #   scripts/test.sh [PRESET [CTEST ARGUMENTS...]]     PRESET: dev (default), release or asan
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh tests
 preset="${1:-dev}"
 shift || true
 cmake --preset "$preset" >/dev/null

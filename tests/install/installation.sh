@@ -19,6 +19,20 @@ fin() {
     echo "réussi"
 }
 
+# Each check first makes sure its tools are there, and names in one line those that are not:
+#   outils COMMANDE:PAQUET...
+outils() {
+    local o absents=()
+    for o in "$@"; do
+        command -v "${o%%:*}" >/dev/null || absents+=("${o%%:*} (paquet ${o#*:})")
+    done
+    if [ ${#absents[@]} -ne 0 ]; then
+        local IFS=,
+        echo "ÉCHEC : outil absent :${absents[*]/#/ } ; scripts/deps.sh tests l'installe" >&2
+        exit 1
+    fi
+}
+
 # Value of KEY in the [Desktop Entry] group of FILE.
 cle_bureau() {
     awk -F= -v cle="$2" '
@@ -45,6 +59,7 @@ shift
 case "$commande" in
 preparer)
     construction=$1 prefixe=$2
+    outils cmake:cmake
     rm -rf "$prefixe"
     cmake --install "$construction" --prefix "$prefixe" >/dev/null
     echo "installé dans $prefixe"
@@ -82,6 +97,7 @@ fichiers)
 bureau)
     p=$1
     entree="$p/share/applications/$ID.desktop"
+    outils desktop-file-validate:desktop-file-utils
     desktop-file-validate "$entree" || echec "desktop-file-validate"
     verifier_entree "$entree" "$p/share/quilby"
     # The second entry, for the sending mode: the same folder and icon.
@@ -96,6 +112,7 @@ bureau)
 appstream)
     p=$1
     meta="$p/share/metainfo/$ID.metainfo.xml"
+    outils appstreamcli:appstream
     appstreamcli validate --no-net --explain "$meta" || echec "appstreamcli validate"
     grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$meta" ||
         echec "la métadonnée ne lance pas $ID.desktop"
@@ -105,11 +122,15 @@ appstream)
 
 man)
     p=$1
+    outils groff:groff-base
     for page in quilby quilby-dico; do
         f=$(ls "$p/share/man/man1/$page.1"*)
         # groff warns about every macro or escape it cannot read.
-        avertissements=$( (zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8) 2>&1)
-        [ -z "$avertissements" ] || echec "$page.1 : $avertissements"
+        if ! avertissements=$( (zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8) 2>&1); then
+            echec "$page.1 : groff a échoué : $avertissements"
+        elif [ -n "$avertissements" ]; then
+            echec "$page.1 : $avertissements"
+        fi
         zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou 2>/dev/null | grep -q "Quilby.dico" ||
             echec "$page.1 ne parle pas de Quilby.dico"
         zcat -f "$f" | grep -q '@[A-Z_]*@' && echec "$page.1 garde un @MOT@ non remplacé"
@@ -119,6 +140,9 @@ man)
 
 deb)
     construction=$1 sortie=$2
+    # CPack's Debian generator finds the binaries with file and their libraries' packages with
+    # dpkg-shlibdeps.
+    outils cpack:cmake dpkg-deb:dpkg file:file dpkg-shlibdeps:dpkg-dev desktop-file-validate:desktop-file-utils
     rm -rf "$sortie"
     mkdir -p "$sortie"
     (cd "$sortie" && cpack -G DEB --config "$construction/CPackConfig.cmake" -B "$sortie" >cpack.log 2>&1) || {
@@ -141,7 +165,7 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = quilby ] || echec "Package=$(dpkg-deb -f "$deb" Package)"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || echec "Architecture"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for d in qt6-qpa-plugins libqt6widgets6 libc6; do
+    for d in qt6-qpa-plugins qt6-translations-l10n libqt6widgets6 libc6; do
         grep -q "\b$d\b" <<<"$depends" || echec "Depends sans $d : $depends"
     done
     extrait="$sortie/extrait"
