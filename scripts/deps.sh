@@ -17,6 +17,8 @@ programme=(
     qt6-qpa-plugins
     # Qt's own texts (context menus, standard buttons) in French.
     qt6-translations-l10n
+    # quilby --envoyer types into other applications through XTEST.
+    libxtst-dev
 )
 tests=(
     libgtest-dev
@@ -35,6 +37,9 @@ tests=(
     desktop-file-utils appstream groff-base
     # cpack -G DEB: dpkg-shlibdeps, and file to find the binaries.
     dpkg-dev file
+    # quilby --envoyer's cases: keyboard maps and layouts (xmodmap, setxkbmap, xkbcomp), and the
+    # stand-in desktop portal's GLib bindings.
+    x11-xserver-utils x11-xkb-utils gir1.2-glib-2.0
 )
 fuzz=(clang-14 libclang-rt-14-dev)
 
