@@ -17,7 +17,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -26,7 +25,7 @@ from harnais import (  # noqa: E402
     BANDE_TITRE, DELAI, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
     MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, EchecE2E, Ecran, Quilby, appliquer_touche,
     attendre, dans_runs, deplacements_pointeur, effet_attendu, etendue, lire_bmp, lire_gestes,
-    runs_image, runs_rectangles, verifier)
+    rapporter_echec, runs_image, runs_rectangles, verifier)
 
 
 class Contexte:
@@ -505,15 +504,7 @@ def main():
         try:
             CAS[args.cas](c)
         except Exception as e:
-            chemin = ecran.capture(nom)
-            print(f"ÉCHEC {nom} : {e}", file=sys.stderr)
-            if not isinstance(e, EchecE2E):
-                traceback.print_exc()
-            print(f"capture d'écran : {chemin}", file=sys.stderr)
-            for app in c.applications:
-                journal = app.journal_texte().strip()
-                if journal:
-                    print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}", file=sys.stderr)
+            rapporter_echec(nom, e, ecran.capture(nom), c.applications)
             c.nettoyer()
             return 1
         c.nettoyer()

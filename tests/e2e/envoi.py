@@ -22,7 +22,6 @@ import subprocess
 import sys
 import threading
 import time
-import traceback
 from pathlib import Path
 from unittest import mock
 
@@ -743,17 +742,7 @@ def main():
         try:
             CAS[args.cas](c)
         except Exception as e:
-            chemin = ecran.capture(nom)
-            print(f"ÉCHEC {nom} : {e}", file=sys.stderr)
-            if not isinstance(e, EchecE2E):
-                traceback.print_exc()
-            print(f"capture d'écran : {chemin}", file=sys.stderr)
-            for app in c.applications:
-                if hasattr(app, "journal_texte") and not app.journal.closed:
-                    journal = app.journal_texte().strip()
-                    if journal:
-                        print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}",
-                              file=sys.stderr)
+            harnais.rapporter_echec(nom, e, ecran.capture(nom), c.applications)
             c.nettoyer()
             return 1
         c.nettoyer()

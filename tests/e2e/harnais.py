@@ -22,8 +22,10 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 LARGEUR_ECRAN, HAUTEUR_ECRAN = 1024, 768
@@ -78,6 +80,22 @@ def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=DELAI):
             ligne += morceau
     os.close(lecture)
     return ligne.decode().strip()
+
+
+def rapporter_echec(nom, erreur, capture, applications):
+    """What a failed case prints on standard error: the failure, the traceback of an unexpected
+    error, where the screenshot is kept, and what each started program wrote."""
+    print(f"ÉCHEC {nom} : {erreur}", file=sys.stderr)
+    if not isinstance(erreur, EchecE2E):
+        traceback.print_exc()
+    if capture is not None:
+        print(f"capture d'écran : {capture}", file=sys.stderr)
+    for app in applications:
+        if not hasattr(app, "journal_texte") or app.journal.closed:
+            continue  # a receiver of ours, or a program already stopped
+        journal = app.journal_texte().strip()
+        if journal:
+            print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}", file=sys.stderr)
 
 
 def attendre(condition, delai, quoi, pas=0.05):
