@@ -9,11 +9,13 @@
 // process had used by then, which a busy machine disturbs less.
 //
 //   bench_demarrage [--quilby PROGRAMME] [--nue PROGRAMME] [--donnees DOSSIER]
-//                   [--lancements N] [--echauffement N] [--detail]
+//                   [--lancements N] [--echauffement N] [--detail] [--aussi PROGRAMME]...
 //
 // The real program starts in DOSSIER, which must hold Quilby.dico and Fond.bmp;
-// `--nue` is the yardstick program (fenetre_nue). Children get the caller's
-// environment on our display, through xcb.
+// `--nue` is the yardstick program (fenetre_nue). `--aussi` adds another build
+// of the program to the same turns, started like it, to weigh a change against
+// the same yardstick in one run. Children get the caller's environment on our
+// display, through xcb.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -367,6 +369,7 @@ int Mesurer(int argc, char** argv) {
     int Lancements = 30;
     int Echauffement = 3;
     bool Detail = false;
+    std::vector<std::string> Autres;
     for (int I = 1; I < argc; ++I) {
         const std::string Option = argv[I];
         if (Option == "--detail") {
@@ -379,6 +382,8 @@ int Mesurer(int argc, char** argv) {
         const std::string Valeur = argv[++I];
         if (Option == "--quilby") {
             Quilby = Valeur;
+        } else if (Option == "--aussi") {
+            Autres.push_back(Valeur);
         } else if (Option == "--nue") {
             Nue = Valeur;
         } else if (Option == "--donnees") {
@@ -393,12 +398,17 @@ int Mesurer(int argc, char** argv) {
     }
 
     // The children start in DOSSIER: a relative program path would be read from there.
-    for (std::string* Chemin : {&Quilby, &Nue}) {
-        char Absolu[PATH_MAX];
-        if (realpath(Chemin->c_str(), Absolu) == nullptr) {
-            Echouer(*Chemin + " : " + std::strerror(errno));
+    const auto Absolu = [](std::string& Chemin) {
+        char Tampon[PATH_MAX];
+        if (realpath(Chemin.c_str(), Tampon) == nullptr) {
+            Echouer(Chemin + " : " + std::strerror(errno));
         }
-        *Chemin = Absolu;
+        Chemin = Tampon;
+    };
+    Absolu(Quilby);
+    Absolu(Nue);
+    for (std::string& Autre : Autres) {
+        Absolu(Autre);
     }
     const TTaille Taille = TailleBmp(Dossier + "/Fond.bmp");
     const std::string Largeur = std::to_string(Taille.Largeur);
@@ -407,6 +417,9 @@ int Mesurer(int argc, char** argv) {
         {"quilby", {Quilby}, {}, {}},
         {"widget nu", {Nue, Largeur, Hauteur}, {}, {}},
         {"widget + texte", {Nue, Largeur, Hauteur, "texte"}, {}, {}}};
+    for (std::size_t I = 0; I < Autres.size(); ++I) {
+        Programmes.push_back({"aussi " + std::to_string(I + 1), {Autres[I]}, {}, {}});
+    }
 
     TServeurX Serveur;
     TGuetteur Guetteur(Serveur.Affichage());
@@ -450,6 +463,9 @@ int Mesurer(int argc, char** argv) {
     };
     Rapport("quilby / nu", Programmes[0], Programmes[1]);
     Rapport("texte / nu", Programmes[2], Programmes[1]);
+    for (std::size_t I = 3; I < Programmes.size(); ++I) {
+        Rapport((Programmes[I].Nom + " / nu").c_str(), Programmes[I], Programmes[1]);
+    }
     return 0;
 }
 

@@ -50,18 +50,29 @@ bool TraduireQtEnFrancais(const QString& Dossier) {
     return true;
 }
 
-QIcon IconeQuilby() {
-    QIcon Icone;
+std::vector<QImage> ImagesIconeQuilby() {
+    std::vector<QImage> Images;
     // The sizes a window's own icon is drawn at, by title bars, task bars and
     // window lists, twice over for doubled screens. Every one is decoded, and
     // sent to the X server, before the window shows: the 128 and 256 pixel
     // ones cost more than the rest of the window's pictures, and the larger
     // sizes come from the icon theme through the desktop entry.
     for (int Taille : {16, 32, 48, 64}) {
-        Icone.addPixmap(
-            QPixmap::fromImage(LireImageInterne(QStringLiteral(":/quilby-%1.png").arg(Taille))));
+        Images.push_back(LireImageInterne(QStringLiteral(":/quilby-%1.png").arg(Taille)));
+    }
+    return Images;
+}
+
+QIcon IconeQuilby(const std::vector<QImage>& Images) {
+    QIcon Icone;
+    for (const QImage& Image : Images) {
+        Icone.addPixmap(QPixmap::fromImage(Image));
     }
     return Icone;
+}
+
+QIcon IconeQuilby() {
+    return IconeQuilby(ImagesIconeQuilby());
 }
 
 QImage LireImageInterne(const QString& Chemin) {

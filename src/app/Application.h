@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLibraryInfo>
 
+#include <vector>
+
 namespace quilby {
 
 /// A QApplication that lets no exception cross the event loop: an exception
@@ -27,7 +29,12 @@ void InitialiserRessources();
 bool TraduireQtEnFrancais(
     const QString& Dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
-/// The window's icon, 16 to 64 pixels.
+/// The pictures of the window's icon, 16 to 64 pixels. Needs no window: may
+/// run in any thread once the application object exists.
+std::vector<QImage> ImagesIconeQuilby();
+/// The window's icon made of `Images`.
+QIcon IconeQuilby(const std::vector<QImage>& Images);
+/// The window's icon, 16 to 64 pixels: IconeQuilby(ImagesIconeQuilby()).
 QIcon IconeQuilby();
 
 /// Reads a picture of the program's resources in the format its name ends

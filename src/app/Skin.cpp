@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace quilby {
@@ -43,9 +44,8 @@ QRegion RegionSkin(const QImage& Image) {
     return Region;
 }
 
-void AppliquerSkin(QWidget& Fenetre, const QImage& Image) {
-    Fenetre.setFixedSize(Image.size());
-    const QRegion Region = RegionSkin(Image);
+void AppliquerSkin(QWidget& Fenetre, QSize Taille, const QRegion& Region) {
+    Fenetre.setFixedSize(Taille);
     if (Region.isEmpty()) {
         Fenetre.clearMask();
     } else {
@@ -68,31 +68,66 @@ void AppliquerSkin(QWidget& Fenetre, const QImage& Image) {
     }
 }
 
-QImage ImageSkin(const QImage& Image, QColor Fond) {
-    if (Image.isNull()) {
-        return {};
+void AppliquerSkin(QWidget& Fenetre, const QImage& Image) {
+    AppliquerSkin(Fenetre, Image.size(), RegionSkin(Image));
+}
+
+namespace {
+
+// The picture laid on `Fond`, then cleared outside `Region`: the very region of
+// the mask, so that what is seen is the same whether the window system honours
+// the mask or the alpha channel. Copied rectangle by rectangle rather than
+// painted through a clip of hundreds of rectangles, which costs several
+// milliseconds at start-up.
+QImage PeindreSkin(const QImage& Image, const QRegion& Region, QColor Fond) {
+    QImage Composee(Image.size(), QImage::Format_ARGB32_Premultiplied);
+    Composee.fill(Fond);
+    {
+        QPainter Peintre(&Composee);
+        Peintre.drawImage(0, 0, Image);
+    }
+    if (Region.isEmpty()) {
+        return Composee;
     }
     QImage Peinte(Image.size(), QImage::Format_ARGB32_Premultiplied);
     Peinte.fill(Qt::transparent);
-    // Clipped to the very region of the mask, so that what is seen is the same
-    // whether the window system honours the mask or the alpha channel.
-    const QRegion Region = RegionSkin(Image);
-    {
-        QPainter Peintre(&Peinte);
-        if (!Region.isEmpty()) {
-            Peintre.setClipRegion(Region);
+    constexpr qsizetype OctetsParPixel = 4;
+    for (const QRect& R : Region) {
+        const qsizetype Debut = qsizetype(R.left()) * OctetsParPixel;
+        const qsizetype Longueur = qsizetype(R.width()) * OctetsParPixel;
+        for (int Y = R.top(); Y <= R.bottom(); ++Y) {
+            std::memcpy(Peinte.scanLine(Y) + Debut, Composee.constScanLine(Y) + Debut,
+                        static_cast<std::size_t>(Longueur));
         }
-        Peintre.fillRect(Peinte.rect(), Fond);
-        Peintre.drawImage(0, 0, Image);
     }
     return Peinte;
 }
 
-void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const QImage& Image, QColor Fond) {
+} // namespace
+
+QImage ImageSkin(const QImage& Image, QColor Fond) {
+    if (Image.isNull()) {
+        return {};
+    }
+    return PeindreSkin(Image, RegionSkin(Image), Fond);
+}
+
+TSkin CalculerSkin(const QImage& Image, QColor Fond) {
+    if (Image.isNull()) {
+        return {};
+    }
+    TSkin Skin;
+    Skin.Taille = Image.size();
+    Skin.Region = RegionSkin(Image);
+    Skin.Peinte = PeindreSkin(Image, Skin.Region, Fond);
+    return Skin;
+}
+
+void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const TSkin& Skin) {
     // Also turns the window's own background off: ImgFond carries its colour.
     Fenetre.setAttribute(Qt::WA_TranslucentBackground);
-    ImgFond.setPixmap(QPixmap::fromImage(ImageSkin(Image, Fond)));
-    ImgFond.resize(Image.size());
+    ImgFond.setPixmap(QPixmap::fromImage(Skin.Peinte));
+    ImgFond.resize(Skin.Taille);
 }
 
 } // namespace quilby

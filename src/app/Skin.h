@@ -21,10 +21,25 @@ namespace quilby {
 /// picture or one entirely of that colour.
 QRegion RegionSkin(const QImage& Image);
 
-/// Gives `Fenetre` the picture's size and cuts it to RegionSkin(Image): what is
-/// seen and what takes the pointer. A picture with no run leaves the window
-/// unshaped (no mask). Its child widgets, in place by then, are cut to the same
-/// outline, each by a mask of its own where the outline crosses it.
+/// The outline of a background picture, computed once: the region that
+/// RegionSkin gives and the picture as ImageSkin paints it.
+struct TSkin {
+    QSize Taille;
+    QRegion Region;
+    QImage Peinte;
+};
+
+/// RegionSkin(Image) and ImageSkin(Image, Fond), the outline computed once for
+/// both. Needs no window: may run in any thread. Empty for a null picture.
+TSkin CalculerSkin(const QImage& Image, QColor Fond);
+
+/// Gives `Fenetre` the size `Taille` and cuts it to `Region`: what is seen and
+/// what takes the pointer. An empty region leaves the window unshaped (no
+/// mask). Its child widgets, in place by then, are cut to the same outline,
+/// each by a mask of its own where the outline crosses it.
+void AppliquerSkin(QWidget& Fenetre, QSize Taille, const QRegion& Region);
+
+/// AppliquerSkin with the picture's size and RegionSkin(Image).
 void AppliquerSkin(QWidget& Fenetre, const QImage& Image);
 
 /// The picture as the window paints it: fully transparent on every pixel
@@ -35,8 +50,9 @@ QImage ImageSkin(const QImage& Image, QColor Fond);
 
 /// Before `Fenetre` is first shown: gives it an alpha channel and no
 /// background of its own, so that it shows only what is painted in it, and
-/// gives `ImgFond`, which lies at the window's top-left corner, ImageSkin(Image,
-/// Fond) at its size. AppliquerSkin then sizes and cuts the window when shown.
-void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const QImage& Image, QColor Fond);
+/// gives `ImgFond`, which lies at the window's top-left corner, the painted
+/// picture of `Skin` at its size. AppliquerSkin then sizes and cuts the window
+/// when shown.
+void PreparerSkin(QWidget& Fenetre, QLabel& ImgFond, const TSkin& Skin);
 
 } // namespace quilby

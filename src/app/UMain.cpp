@@ -3,11 +3,11 @@
 #include "Annulation.h"
 #include "Application.h"
 #include "BoitesMessage.h"
+#include "Demarrage.h"
 #include "Disposition.h"
 #include "Elements.h"
 #include "Envoi.h"
 #include "Glissement.h"
-#include "ImageFond.h"
 #include "InjecteurTouches.h"
 #include "PadDessin.h"
 #include "Skin.h"
@@ -109,12 +109,18 @@ void TFrmMain::Disposer() {
 }
 
 bool TFrmMain::Initialiser() {
+    return Initialiser(
+        LireFichiersDemarrage(QGuiApplication::applicationDisplayName().toStdString()));
+}
+
+bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     const QString Titre = QGuiApplication::applicationDisplayName();
-    if (!ChargerImageFond(QLatin1String(FichierImageFond), FImageFond)) {
+    if (Fichiers.ImageFond.isNull()) {
         FBoites.AfficherMessage(QString::fromUtf8(MessageImageFond), Titre);
         return false;
     }
-    PreparerSkin(*this, *ImgFond, FImageFond, QColor::fromRgb(CouleurFenetre));
+    FSkin = std::move(Fichiers.Skin);
+    PreparerSkin(*this, *ImgFond, FSkin);
 
     FTrait.Vider();
     PbDessinMaj->DefinirLargeurPlume(2);
@@ -125,15 +131,14 @@ bool TFrmMain::Initialiser() {
     setPalette(Palette);
 
     AppliquerCurseurStylo();
-    FListeDico = std::make_unique<TListeDico>();
+    FListeDico = std::move(Fichiers.Dico);
     RemplirAngles(FAngles);
-    const TChargementDico Chargement = ChargerDico(*FListeDico, Titre.toStdString());
-    if (Chargement.Echec == TEchecDico::Absent) {
+    if (Fichiers.Chargement.Echec == TEchecDico::Absent) {
         FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
                                                   static_cast<qsizetype>(MessageDicoAbsent.size())),
                                 Titre);
     }
-    return static_cast<bool>(Chargement);
+    return static_cast<bool>(Fichiers.Chargement);
 }
 
 void TFrmMain::AppliquerCurseurStylo() {
@@ -152,7 +157,7 @@ void TFrmMain::showEvent(QShowEvent* Evenement) {
     if (Evenement->spontaneous()) {
         return; // restored from the taskbar: already sized, shaped and placed
     }
-    AppliquerSkin(*this, FImageFond);
+    AppliquerSkin(*this, FSkin.Taille, FSkin.Region);
     if (!FDejaMontree) {
         FDejaMontree = true;
         const QRect Ecran = screen()->geometry();

@@ -2,10 +2,10 @@
 // the start-up sequence, and what a finished stroke does.
 #pragma once
 
+#include "Skin.h"
 #include "UGestionDico.h"
 #include "UGestionOCR.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +23,7 @@ class TGlissementFenetre;
 class TImageBouton;
 class TPadDessin;
 struct TEtatSouris;
+struct TFichiersDemarrage;
 
 /// Texts shown by the window.
 inline constexpr char MessageImageFond[] =
@@ -50,6 +51,9 @@ public:
     /// its own message for a missing file). Returns false when the
     /// application must end. Call once, before showing the window.
     bool Initialiser();
+    /// The same sequence on files LireFichiersDemarrage already read, with the
+    /// display name as title: the same messages, in the same order.
+    bool Initialiser(TFichiersDemarrage Fichiers);
 
     /// The direction chain of the stroke being drawn.
     const std::string& Trace() const noexcept { return FTrait.Trace(); }
@@ -101,7 +105,7 @@ private:
     QPlainTextEdit* MmText = nullptr;
     TGlissementFenetre* FGlissement = nullptr;
 
-    QImage FImageFond;
+    TSkin FSkin;
     TTrait FTrait; // the stroke being drawn, on the pad pressed last
     TAngles FAngles{};
     std::unique_ptr<TListeDico> FListeDico;

@@ -3,10 +3,12 @@
 // start-up failed. quilby --envoyer types into the focused application.
 #include "Application.h"
 #include "BoitesMessage.h"
+#include "Demarrage.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
 #include "UMain.h"
 
+#include <future>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -14,22 +16,29 @@ int main(int argc, char** argv) {
     if (Options.Statut) {
         return *Options.Statut; // --help, --version, usage error
     }
+    // What start-up reads goes beside what it builds, on the other cores; each
+    // future waits for its thread when it goes out of scope.
+    const auto Polices = std::async(std::launch::async, quilby::PreparerPolices);
     quilby::TApplicationQuilby Application(argc, argv);
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
+    const auto Services = std::async(std::launch::async, quilby::PreparerServicesQt);
+    auto Fichiers = std::async(std::launch::async, quilby::LireFichiersDemarrage,
+                               Application.applicationDisplayName().toStdString());
+    auto Icone = std::async(std::launch::async, quilby::ImagesIconeQuilby);
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
-    Application.setWindowIcon(quilby::IconeQuilby());
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
+    Application.setWindowIcon(quilby::IconeQuilby(Icone.get()));
     // Window lists and tools find the window by this name (WM_NAME on X11).
     FrmMain.setWindowTitle(Application.applicationDisplayName());
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
-    if (!FrmMain.Initialiser()) {
+    if (!FrmMain.Initialiser(Fichiers.get())) {
         return 1;
     }
     const auto Envoi =

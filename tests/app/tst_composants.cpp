@@ -1,5 +1,5 @@
 // The window's small parts on their own: key translation and injection, the
-// outline region, the picture buttons, the error report's full stop.
+// outline region and painted picture, the picture buttons, the error report's full stop.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -137,6 +138,45 @@ private slots:
         AppliquerSkin(Fenetre, Uni);
         QCOMPARE(Fenetre.size(), QSize(7, 4));
         QVERIFY(Fenetre.mask().isEmpty()); // unshaped
+    }
+
+    // The painted picture is copied rectangle by rectangle: it must be exactly
+    // the picture laid on the window colour and clipped to the mask's region.
+    void peintureDuFond_data() {
+        QTest::addColumn<QImage>("Image");
+        QImage Reel;
+        QVERIFY(Reel.load(QStringLiteral(QUILBY_DONNEES "/Fond.bmp"), "BMP"));
+        QTest::newRow("le fond livré") << Reel;
+        QImage Alpha(6, 4, QImage::Format_ARGB32);
+        Alpha.fill(qRgba(255, 0, 255, 255));
+        for (int X = 1; X < 6; ++X) {
+            Alpha.setPixel(X, 1, qRgba(200, 100, 50, X * 50)); // see-through body
+            Alpha.setPixel(X - 1, 3, qRgba(10, 20, 30, 255));  // ends at the right edge
+        }
+        QTest::newRow("corps transparent, runs aux bords") << Alpha;
+        QImage Uni(3, 2, QImage::Format_RGB32);
+        Uni.fill(qRgb(9, 9, 9));
+        QTest::newRow("aucune forme : peinte entière") << Uni;
+    }
+
+    void peintureDuFond() {
+        QFETCH(QImage, Image);
+        const QColor Fond(0, 110, 110);
+        QImage Attendue(Image.size(), QImage::Format_ARGB32_Premultiplied);
+        Attendue.fill(Qt::transparent);
+        {
+            QPainter Peintre(&Attendue);
+            if (!RegionSkin(Image).isEmpty()) {
+                Peintre.setClipRegion(RegionSkin(Image));
+            }
+            Peintre.fillRect(Attendue.rect(), Fond);
+            Peintre.drawImage(0, 0, Image);
+        }
+        QCOMPARE(ImageSkin(Image, Fond), Attendue);
+        const TSkin Skin = CalculerSkin(Image, Fond);
+        QCOMPARE(Skin.Peinte, Attendue);
+        QCOMPARE(Skin.Region, RegionSkin(Image));
+        QCOMPARE(Skin.Taille, Image.size());
     }
 
     void boutonImageTransparent() {

@@ -1,7 +1,9 @@
 // What start-up costs: the window started as the program starts it, icon
-// included, reads its pictures without loading any of Qt's image plugins
-// (a library each, more on a desktop with many installed).
+// and files read in threads of their own, reads its pictures without loading
+// any of Qt's image plugins (a library each, more on a desktop with many
+// installed), and what the threads read is what the window would read itself.
 #include "Application.h"
+#include "Demarrage.h"
 #include "UMain.h"
 
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <future>
+#include <string>
 
 #include "Outils.h"
 
@@ -55,13 +60,26 @@ private slots:
                                 Dossier.filePath(QLatin1String(Nom))));
         }
 
-        QGuiApplication::setWindowIcon(IconeQuilby());
+        auto Icone = std::async(std::launch::async, ImagesIconeQuilby);
+        auto Lecture = std::async(std::launch::async, LireFichiersDemarrage, std::string("Quilby"));
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
-        QVERIFY(Fenetre.Initialiser());
+        QGuiApplication::setWindowIcon(IconeQuilby(Icone.get()));
+        TFichiersDemarrage Fichiers = Lecture.get();
+        QVERIFY(Fichiers.Chargement);
+        TListeDico Direct;
+        QVERIFY(ChargerDico(Direct, "Quilby"));
+        QVERIFY(Direct.Nombre() > 0);
+        QCOMPARE(Fichiers.Dico->Nombre(), Direct.Nombre());
+        const QRegion Region = RegionSkin(Fichiers.ImageFond);
+        QVERIFY(!Region.isEmpty());
+        QCOMPARE(Fichiers.Skin.Region, Region);
+        QVERIFY(Fenetre.Initialiser(std::move(Fichiers)));
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
         QVERIFY(Boites.Vues.empty());
+        QCOMPARE(Fenetre.mask(), Region);
+        QCOMPARE(Fenetre.ListeDico()->Nombre(), Direct.Nombre());
         QDir::setCurrent(QDir::tempPath());
         QVERIFY2(ModulesImagesCharges().isEmpty(),
                  qPrintable(ModulesImagesCharges().join(QLatin1String(", "))));
