@@ -19,8 +19,6 @@ programme=(
     qt6-translations-l10n
     # quilby --envoyer types into other applications through XTEST.
     libxtst-dev
-    # Start-up reads the font configuration beside Qt (optional to the build, not to its speed).
-    libfontconfig-dev
 )
 tests=(
     libgtest-dev

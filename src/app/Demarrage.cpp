@@ -7,9 +7,7 @@
 #include <QFontDatabase>
 #include <QString>
 
-#ifdef QUILBY_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
+#include <dlfcn.h>
 
 namespace quilby {
 
@@ -24,12 +22,19 @@ TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication) {
     return Fichiers;
 }
 
-void PreparerPolices() {
-#ifdef QUILBY_FONTCONFIG
-    // Qt's font database starts from the same default configuration, which
-    // FcInit builds once for the whole process.
-    FcInit();
-#endif
+bool PreparerPolices() {
+    // Qt's font database reads the system's configuration through fontconfig,
+    // loaded with Qt's GUI library; FcInit builds that configuration once for
+    // the whole process. Nothing is loaded that Qt does not load itself.
+    void* Fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (Fontconfig == nullptr) {
+        return false;
+    }
+    using TFcInit = int (*)(); // FcBool FcInit(void), unchanged since fontconfig 2.0
+    const auto FcInit = reinterpret_cast<TFcInit>(dlsym(Fontconfig, "FcInit"));
+    const bool Lue = FcInit != nullptr && FcInit() != 0;
+    dlclose(Fontconfig); // gives back the reference dlopen took
+    return Lue;
 }
 
 void PreparerServicesQt() {

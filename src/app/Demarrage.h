@@ -32,9 +32,10 @@ TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication);
 
 /// Reads the system's font configuration, which the text area otherwise reads
 /// when it is built. Call before the application object exists, in a thread
-/// of its own: nothing reads fonts while that object starts. Does nothing
-/// where the program was built without fontconfig.
-void PreparerPolices();
+/// of its own: nothing reads fonts while that object starts. Returns true
+/// once the configuration is read; false, having done nothing, where Qt's GUI
+/// library does not use fontconfig, or when fontconfig could not read it.
+bool PreparerPolices();
 
 /// Once the application object exists, in a thread of its own: fills Qt's
 /// font database, which the text area otherwise fills when it is built, then

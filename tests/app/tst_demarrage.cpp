@@ -49,6 +49,10 @@ private slots:
         InitialiserRessources();
     }
 
+    // Start-up reads the font configuration through the fontconfig Qt loaded:
+    // were it renamed, start-up would silently read it later, in the window.
+    void policesPreparees() { QVERIFY(PreparerPolices()); }
+
     void aucunModuleDImages() {
         QVERIFY2(ModulesImagesCharges().isEmpty(), "chargés avant l'essai");
         QTemporaryDir Dossier;
