@@ -1,16 +1,15 @@
-// Start-up's slow reads, run beside the construction of the window, in threads
-// of their own: the system's font configuration while the application object
-// starts; Qt's font database, the session bus, the icon, the background
-// picture, its outline and the dictionary while the window is built.
+// Start-up's slow reads, run beside the construction of the window once the
+// application object exists: Qt's font database and the session bus, the
+// icon, the background picture with its outline, and the dictionary.
 #pragma once
 
 #include "Skin.h"
 #include "UGestionDico.h"
 
-#include <QImage>
-
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quilby {
 
@@ -18,7 +17,7 @@ namespace quilby {
 /// background picture (FichierImageFond) with its outline on the window
 /// colour, then, only when the picture was read, "<title>.dico".
 struct TFichiersDemarrage {
-    QImage ImageFond; ///< Null when the picture could not be read; then nothing else was.
+    bool ImageLue = false; ///< False: the picture could not be read, nothing else was.
     TSkin Skin;
     std::unique_ptr<TListeDico> Dico; ///< Null when the picture could not be read.
     TChargementDico Chargement;       ///< How reading the dictionary went.
@@ -30,18 +29,22 @@ struct TFichiersDemarrage {
 /// std::bad_alloc goes through.
 TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication);
 
-/// Reads the system's font configuration, which the text area otherwise reads
-/// when it is built. Call before the application object exists, in a thread
-/// of its own: nothing reads fonts while that object starts. Returns true
-/// once the configuration is read; false, having done nothing, where Qt's GUI
-/// library does not use fontconfig, or when fontconfig could not read it.
-bool PreparerPolices();
-
-/// Once the application object exists, in a thread of its own: fills Qt's
-/// font database, which the text area otherwise fills when it is built, then
-/// connects to the session bus, which the accessibility bridge otherwise does,
-/// and waits for, the first time a widget asks whether anything listens.
-/// Without a session bus, does what Qt would do: try, and give up.
+/// Fills Qt's font database, which the text area otherwise fills when it is
+/// built, then connects to the session bus, which the accessibility bridge
+/// otherwise does, and waits for, the first time a widget asks whether
+/// anything listens (not when the bridge is given a bus of its own through
+/// AT_SPI_BUS_ADDRESS). Without a session bus, does what Qt would do: try, and
+/// give up. Call once the application object exists, in a thread of its own.
 void PreparerServicesQt();
+
+/// Runs `Tache(Arguments...)` in a thread of its own, or, where no thread can
+/// be started, when its result is asked for (never, when nobody asks). The
+/// future waits for the thread when it is destroyed: keep it in a scope that
+/// ends before the application object's.
+template <typename TTache, typename... TArguments>
+auto LancerACote(TTache&& Tache, TArguments&&... Arguments) {
+    return std::async(std::launch::async | std::launch::deferred, std::forward<TTache>(Tache),
+                      std::forward<TArguments>(Arguments)...);
+}
 
 } // namespace quilby

@@ -68,10 +68,6 @@ void AppliquerSkin(QWidget& Fenetre, QSize Taille, const QRegion& Region) {
     }
 }
 
-void AppliquerSkin(QWidget& Fenetre, const QImage& Image) {
-    AppliquerSkin(Fenetre, Image.size(), RegionSkin(Image));
-}
-
 namespace {
 
 // The picture laid on `Fond`, then cleared outside `Region`: the very region of
@@ -80,7 +76,11 @@ namespace {
 // painted through a clip of hundreds of rectangles, which costs several
 // milliseconds at start-up.
 QImage PeindreSkin(const QImage& Image, const QRegion& Region, QColor Fond) {
+    Q_ASSERT(Region.isEmpty() || Image.rect().contains(Region.boundingRect()));
     QImage Composee(Image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (Composee.isNull()) {
+        return {}; // no memory: the window shows no picture rather than failing
+    }
     Composee.fill(Fond);
     {
         QPainter Peintre(&Composee);
@@ -90,6 +90,9 @@ QImage PeindreSkin(const QImage& Image, const QRegion& Region, QColor Fond) {
         return Composee;
     }
     QImage Peinte(Image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (Peinte.isNull()) {
+        return {};
+    }
     Peinte.fill(Qt::transparent);
     constexpr qsizetype OctetsParPixel = 4;
     for (const QRect& R : Region) {
@@ -104,13 +107,6 @@ QImage PeindreSkin(const QImage& Image, const QRegion& Region, QColor Fond) {
 }
 
 } // namespace
-
-QImage ImageSkin(const QImage& Image, QColor Fond) {
-    if (Image.isNull()) {
-        return {};
-    }
-    return PeindreSkin(Image, RegionSkin(Image), Fond);
-}
 
 TSkin CalculerSkin(const QImage& Image, QColor Fond) {
     if (Image.isNull()) {

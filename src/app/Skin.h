@@ -21,16 +21,22 @@ namespace quilby {
 /// picture or one entirely of that colour.
 QRegion RegionSkin(const QImage& Image);
 
-/// The outline of a background picture, computed once: the region that
-/// RegionSkin gives and the picture as ImageSkin paints it.
+/// The outline of a background picture: what the window's mask keeps, and the
+/// picture as the window paints it.
 struct TSkin {
+    /// The picture's size, the window's.
     QSize Taille;
+    /// RegionSkin of the picture.
     QRegion Region;
+    /// The picture fully transparent on every pixel outside Region, elsewhere
+    /// laid on the background colour, opaque. A picture with no run is painted
+    /// whole, as the window it leaves unshaped shows it.
     QImage Peinte;
 };
 
-/// RegionSkin(Image) and ImageSkin(Image, Fond), the outline computed once for
-/// both. Needs no window: may run in any thread. Empty for a null picture.
+/// The outline of `Image` on `Fond`, the region computed once for both parts.
+/// Needs no window: may run in any thread. Empty for a null picture; the
+/// painted picture is null too when there is no memory for it.
 TSkin CalculerSkin(const QImage& Image, QColor Fond);
 
 /// Gives `Fenetre` the size `Taille` and cuts it to `Region`: what is seen and
@@ -38,15 +44,6 @@ TSkin CalculerSkin(const QImage& Image, QColor Fond);
 /// mask). Its child widgets, in place by then, are cut to the same outline,
 /// each by a mask of its own where the outline crosses it.
 void AppliquerSkin(QWidget& Fenetre, QSize Taille, const QRegion& Region);
-
-/// AppliquerSkin with the picture's size and RegionSkin(Image).
-void AppliquerSkin(QWidget& Fenetre, const QImage& Image);
-
-/// The picture as the window paints it: fully transparent on every pixel
-/// outside RegionSkin(Image), elsewhere the picture laid on `Fond`, opaque. A
-/// picture with no run is painted whole on `Fond`, as the window it leaves
-/// unshaped shows it whole. Null for a null picture.
-QImage ImageSkin(const QImage& Image, QColor Fond);
 
 /// Before `Fenetre` is first shown: gives it an alpha channel and no
 /// background of its own, so that it shows only what is painted in it, and

@@ -115,7 +115,7 @@ bool TFrmMain::Initialiser() {
 
 bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     const QString Titre = QGuiApplication::applicationDisplayName();
-    if (Fichiers.ImageFond.isNull()) {
+    if (!Fichiers.ImageLue) {
         FBoites.AfficherMessage(QString::fromUtf8(MessageImageFond), Titre);
         return false;
     }

@@ -8,7 +8,6 @@
 #include "ModeEnvoi.h"
 #include "UMain.h"
 
-#include <future>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -16,17 +15,15 @@ int main(int argc, char** argv) {
     if (Options.Statut) {
         return *Options.Statut; // --help, --version, usage error
     }
-    // What start-up reads goes beside what it builds, on the other cores; each
-    // future waits for its thread when it goes out of scope.
-    const auto Polices = std::async(std::launch::async, quilby::PreparerPolices);
     quilby::TApplicationQuilby Application(argc, argv);
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
-    const auto Services = std::async(std::launch::async, quilby::PreparerServicesQt);
-    auto Fichiers = std::async(std::launch::async, quilby::LireFichiersDemarrage,
-                               Application.applicationDisplayName().toStdString());
-    auto Icone = std::async(std::launch::async, quilby::ImagesIconeQuilby);
+    // What start-up reads goes beside what it builds, on the other cores.
+    const auto Services = quilby::LancerACote(quilby::PreparerServicesQt);
+    auto Fichiers = quilby::LancerACote(quilby::LireFichiersDemarrage,
+                                        Application.applicationDisplayName().toStdString());
+    auto Icone = quilby::LancerACote(quilby::ImagesIconeQuilby);
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 

@@ -130,12 +130,12 @@ private slots:
         QImage Image(5, 3, QImage::Format_RGB32);
         Image.fill(qRgb(1, 2, 3));
         Image.setPixel(0, 0, qRgb(9, 9, 9));
-        AppliquerSkin(Fenetre, Image);
+        AppliquerSkin(Fenetre, Image.size(), RegionSkin(Image));
         QCOMPARE(Fenetre.size(), QSize(5, 3));
         QCOMPARE(Fenetre.mask(), QRegion(0, 0, 5, 3) - QRegion(0, 0, 1, 1));
         QImage Uni(7, 4, QImage::Format_RGB32);
         Uni.fill(qRgb(9, 9, 9));
-        AppliquerSkin(Fenetre, Uni);
+        AppliquerSkin(Fenetre, Uni.size(), RegionSkin(Uni));
         QCOMPARE(Fenetre.size(), QSize(7, 4));
         QVERIFY(Fenetre.mask().isEmpty()); // unshaped
     }
@@ -150,8 +150,8 @@ private slots:
         QImage Alpha(6, 4, QImage::Format_ARGB32);
         Alpha.fill(qRgba(255, 0, 255, 255));
         for (int X = 1; X < 6; ++X) {
-            Alpha.setPixel(X, 1, qRgba(200, 100, 50, X * 50)); // see-through body
-            Alpha.setPixel(X - 1, 3, qRgba(10, 20, 30, 255));  // ends at the right edge
+            Alpha.setPixel(X, 1, qRgba(200, 100, 50, X * 50)); // see-through, to the right edge
+            Alpha.setPixel(X - 1, 3, qRgba(10, 20, 30, 255));  // from the left edge
         }
         QTest::newRow("corps transparent, runs aux bords") << Alpha;
         QImage Uni(3, 2, QImage::Format_RGB32);
@@ -172,7 +172,6 @@ private slots:
             Peintre.fillRect(Attendue.rect(), Fond);
             Peintre.drawImage(0, 0, Image);
         }
-        QCOMPARE(ImageSkin(Image, Fond), Attendue);
         const TSkin Skin = CalculerSkin(Image, Fond);
         QCOMPARE(Skin.Peinte, Attendue);
         QCOMPARE(Skin.Region, RegionSkin(Image));

@@ -151,7 +151,7 @@ private slots:
         Image.setPixel(1, 0, qRgba(200, 100, 50, 0));  // body, fully transparent
         Image.setPixel(2, 0, qRgba(10, 20, 30, 255));  // body, opaque
         const QImage Peinte =
-            ImageSkin(Image, QColor(0, 110, 110)).convertToFormat(QImage::Format_ARGB32);
+            CalculerSkin(Image, QColor(0, 110, 110)).Peinte.convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(Peinte.pixel(0, 0), qRgba(0, 0, 0, 0));
         QCOMPARE(Peinte.pixel(1, 0), qRgb(0, 110, 110));
         QCOMPARE(Peinte.pixel(2, 0), qRgb(10, 20, 30));

@@ -4,6 +4,7 @@
 // installed), and what the threads read is what the window would read itself.
 #include "Application.h"
 #include "Demarrage.h"
+#include "ImageFond.h"
 #include "UMain.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <future>
 #include <string>
 
 #include "Outils.h"
@@ -49,10 +49,6 @@ private slots:
         InitialiserRessources();
     }
 
-    // Start-up reads the font configuration through the fontconfig Qt loaded:
-    // were it renamed, start-up would silently read it later, in the window.
-    void policesPreparees() { QVERIFY(PreparerPolices()); }
-
     void aucunModuleDImages() {
         QVERIFY2(ModulesImagesCharges().isEmpty(), "chargés avant l'essai");
         QTemporaryDir Dossier;
@@ -64,8 +60,9 @@ private slots:
                                 Dossier.filePath(QLatin1String(Nom))));
         }
 
-        auto Icone = std::async(std::launch::async, ImagesIconeQuilby);
-        auto Lecture = std::async(std::launch::async, LireFichiersDemarrage, std::string("Quilby"));
+        const auto Services = LancerACote(PreparerServicesQt);
+        auto Icone = LancerACote(ImagesIconeQuilby);
+        auto Lecture = LancerACote(LireFichiersDemarrage, std::string("Quilby"));
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
         QGuiApplication::setWindowIcon(IconeQuilby(Icone.get()));
@@ -75,7 +72,13 @@ private slots:
         QVERIFY(ChargerDico(Direct, "Quilby"));
         QVERIFY(Direct.Nombre() > 0);
         QCOMPARE(Fichiers.Dico->Nombre(), Direct.Nombre());
-        const QRegion Region = RegionSkin(Fichiers.ImageFond);
+        for (std::size_t I = 0; I < Direct.Nombre(); ++I) {
+            QCOMPARE(Fichiers.Dico->Valeur(I), Direct.Valeur(I));
+            QCOMPARE(Fichiers.Dico->Directions(I), Direct.Directions(I));
+        }
+        QImage ImageFond;
+        QVERIFY(ChargerImageFond(QStringLiteral("Fond.bmp"), ImageFond));
+        const QRegion Region = RegionSkin(ImageFond);
         QVERIFY(!Region.isEmpty());
         QCOMPARE(Fichiers.Skin.Region, Region);
         QVERIFY(Fenetre.Initialiser(std::move(Fichiers)));
