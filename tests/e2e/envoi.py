@@ -253,10 +253,12 @@ def presser(ecran, pid, nom):
     raise EchecE2E(f"pas de bouton {nom!r} affiché")
 
 
-def boite_refus(app, raison, delai=15):
-    """Waits for the one box that says sending is impossible, checks its text, answers OK."""
+def boite_refus(app, raison, delai=15, portail=None):
+    """Waits for the one box that says sending is impossible, checks its text, answers OK. A
+    failure names the calls `portail` received by then."""
     contenu = attendre(lambda: (app.ecran.a11y.dialogues(app.pid) or [None])[0], delai,
-                       "le message d'envoi impossible")
+                       lambda: "le message d'envoi impossible" +
+                       ("" if portail is None else f" ; appels au portail : {portail.noms()}"))
     verifier(contenu["titre"] == "Quilby", f"titre {contenu['titre']!r}")
     attendu = f"{MESSAGE_DEBUT}\n\n{raison}\n\n{MESSAGE_FIN}"
     verifier(contenu["textes"] == [attendu], f"textes {contenu['textes']}, attendu {attendu!r}")
@@ -578,7 +580,8 @@ def cas_portail(c):
     portail = Portail(ecran, "--attendre", accord)
     weston = Weston(ecran, c.largeur, c.hauteur)
     app = lancer_wayland(c, weston)
-    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    attendre(lambda: "Start" in portail.noms(), 10,
+             lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
     avant, apres = TRAITS[:3], TRAITS[3:]
     dessiner_traits(c, app, avant)
     verifier("NotifyKeyboardKeysym" not in portail.noms(), "des touches envoyées avant l'accord")
@@ -623,9 +626,9 @@ def session_de(portail):
     return None
 
 
-def refus_puis_mode_ordinaire(c, app, raison, deja=""):
+def refus_puis_mode_ordinaire(c, app, raison, deja="", portail=None):
     """The one box, then the program writes into its own text area, after what it kept."""
-    boite_refus(app, raison)
+    boite_refus(app, raison, portail=portail)
     # The box is gone from the accessibility bus before the window system has given the window
     # its input back; its text area taking the focus again tells that it has.
     try:
@@ -648,10 +651,11 @@ def cas_portail_refus(c):
     portail = Portail(ecran, "--attendre", accord, "--start", "1")
     weston = Weston(ecran, c.largeur, c.hauteur)
     app = lancer_wayland(c, weston)
-    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    attendre(lambda: "Start" in portail.noms(), 10,
+             lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
     dessiner_traits(c, app, TRAITS[:5])
     accord.touch()
-    refus_puis_mode_ordinaire(c, app, RAISON_REFUS, "Hello")
+    refus_puis_mode_ordinaire(c, app, RAISON_REFUS, "Hello", portail=portail)
     verifier("NotifyKeyboardKeysym" not in portail.noms(), f"appels {portail.noms()}")
 
 
@@ -662,9 +666,10 @@ def cas_portail_ferme(c):
     portail = Portail(ecran, "--fermer-apres", "2")
     weston = Weston(ecran, c.largeur, c.hauteur)
     app = lancer_wayland(c, weston)
-    attendre(lambda: "Start" in portail.noms(), 10, "la session est lancée")
+    attendre(lambda: "Start" in portail.noms(), 10,
+             lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
     dessiner(app, PAD_MAJ, geste(c, "h"))
-    refus_puis_mode_ordinaire(c, app, RAISON_FERMEE, "H")
+    refus_puis_mode_ordinaire(c, app, RAISON_FERMEE, "H", portail=portail)
 
 
 RAISON_SANS_BUREAU = ("Le portail de ce bureau n'offre pas le contrôle à distance "
@@ -683,7 +688,7 @@ def cas_portail_incomplet(c):
                             (["--accordes", "2"], RAISON_CLAVIER_REFUSE)):
         portail = Portail(ecran, *options)
         app = lancer_wayland(c, weston)
-        refus_puis_mode_ordinaire(c, app, raison)
+        refus_puis_mode_ordinaire(c, app, raison, portail=portail)
         verifier("NotifyKeyboardKeysym" not in portail.noms(), f"appels {portail.noms()}")
         app.arreter()
         portail.proc.terminate()

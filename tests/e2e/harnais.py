@@ -99,14 +99,15 @@ def rapporter_echec(nom, erreur, capture, applications):
 
 
 def attendre(condition, delai, quoi, pas=0.05):
-    """Polls `condition` until it returns something true, and returns that; fails after `delai`."""
+    """Polls `condition` until it returns something true, and returns that; fails after `delai`,
+    saying `quoi`, or what `quoi` returns when it is a function (the state at the failure)."""
     fin = time.monotonic() + delai
     while True:
         resultat = condition()
         if resultat:
             return resultat
         if time.monotonic() > fin:
-            raise EchecE2E(f"délai de {delai} s dépassé : {quoi}")
+            raise EchecE2E(f"délai de {delai} s dépassé : {quoi() if callable(quoi) else quoi}")
         time.sleep(pas)
 
 
