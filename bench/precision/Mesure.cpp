@@ -4,9 +4,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace quilby::precision {
+
+int LireFichierGestes(const std::string& Chemin, std::vector<apprentissage::TGeste>& Gestes) {
+    std::ifstream Flux(Chemin, std::ios::binary);
+    if (!Flux) {
+        std::fprintf(stderr, "impossible de lire %s\n", Chemin.c_str());
+        return 2;
+    }
+    const std::string Texte{std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()};
+    std::vector<apprentissage::TErreurGestes> Erreurs;
+    Gestes = apprentissage::LireGestes(Texte, Erreurs);
+    for (const auto& E : Erreurs) {
+        std::fprintf(stderr, "%s:%zu: %s\n", Chemin.c_str(), E.Ligne, E.Message.c_str());
+    }
+    return Erreurs.empty() ? 0 : 1;
+}
 
 TListeDico VersListe(std::span<const apprentissage::TEntreeApprise> Entrees) {
     TListeDico Liste;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Apprentissage.h"
+#include "Gestes.h"
 #include "UGestionDico.h"
 
 #include <cstdio>
@@ -9,8 +10,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quilby::precision {
+
+/// Reads the gesture file `Chemin` into `Gestes`. Returns 0 when read, 2 when
+/// the file cannot be read, 1 when lines are faulty (each printed on stderr as
+/// "chemin:ligne: message"): the program's exit status.
+int LireFichierGestes(const std::string& Chemin, std::vector<apprentissage::TGeste>& Gestes);
 
 /// A dictionary list holding `Entrees` in order.
 TListeDico VersListe(std::span<const apprentissage::TEntreeApprise> Entrees);

@@ -17,8 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,18 +94,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ifstream Flux(CheminGestes, std::ios::binary);
-    if (!Flux) {
-        std::fprintf(stderr, "impossible de lire %s\n", CheminGestes.c_str());
-        return 2;
+    std::vector<TGeste> Gestes;
+    if (const int Statut = precision::LireFichierGestes(CheminGestes, Gestes); Statut != 0) {
+        return Statut;
     }
-    const std::string Texte{std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()};
-    std::vector<TErreurGestes> Erreurs;
-    const std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
-    for (const auto& e : Erreurs)
-        std::fprintf(stderr, "%s:%zu: %s\n", CheminGestes.c_str(), e.Ligne, e.Message.c_str());
-    if (!Erreurs.empty())
-        return 1;
 
     std::vector<TValeur> Valeurs;
     for (const TGeste& Geste : Gestes) {

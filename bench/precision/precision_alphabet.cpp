@@ -12,8 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -32,14 +30,6 @@ public:
         std::fprintf(stderr, "%.*s\n", static_cast<int>(Texte.size()), Texte.data());
     }
 };
-
-bool LireFichier(const std::string& Chemin, std::string& Texte) {
-    std::ifstream Flux(Chemin, std::ios::binary);
-    if (!Flux)
-        return false;
-    Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
-    return true;
-}
 
 } // namespace
 
@@ -85,17 +75,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string Texte;
-    if (!LireFichier(CheminGestes, Texte)) {
-        std::fprintf(stderr, "impossible de lire %s\n", CheminGestes.c_str());
-        return 2;
+    std::vector<TGeste> Gestes;
+    if (const int Statut = precision::LireFichierGestes(CheminGestes, Gestes); Statut != 0) {
+        return Statut;
     }
-    std::vector<TErreurGestes> Erreurs;
-    const std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
-    for (const auto& e : Erreurs)
-        std::fprintf(stderr, "%s:%zu: %s\n", CheminGestes.c_str(), e.Ligne, e.Message.c_str());
-    if (!Erreurs.empty())
-        return 1;
 
     TListeDico Dico;
     const auto Debut = std::chrono::steady_clock::now();

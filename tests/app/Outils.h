@@ -62,6 +62,22 @@ private:
     }
 };
 
+/// Opens a box of kind `Genre` through `Boites`, with a text and title of no
+/// importance, as the window would.
+inline void OuvrirBoite(IBoitesMessage& Boites, TGenreBoite Genre) {
+    switch (Genre) {
+    case TGenreBoite::Message:
+        Boites.AfficherMessage(QStringLiteral("texte"), QStringLiteral("Quilby"));
+        break;
+    case TGenreBoite::Confirmation:
+        Boites.Confirmer(QStringLiteral("texte"), QStringLiteral("Confirmation"));
+        break;
+    case TGenreBoite::Erreur:
+        Boites.AfficherErreur(QStringLiteral("texte"), QStringLiteral("Quilby"));
+        break;
+    }
+}
+
 inline void EnvoyerSouris(QWidget* Cible, QEvent::Type Type, QPoint Point, Qt::MouseButton Bouton,
                           Qt::MouseButtons Boutons, Qt::KeyboardModifiers Modificateurs = {}) {
     QMouseEvent Evenement(Type, QPointF(Point), Cible->mapToGlobal(QPointF(Point)), Bouton, Boutons,

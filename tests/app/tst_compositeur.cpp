@@ -184,17 +184,7 @@ private slots:
             Parent = Boite->windowHandle()->transientParent();
             Boite->close();
         });
-        switch (TGenreBoite(Genre)) {
-        case TGenreBoite::Message:
-            Boites.AfficherMessage(QStringLiteral("texte"), QStringLiteral("Quilby"));
-            break;
-        case TGenreBoite::Confirmation:
-            Boites.Confirmer(QStringLiteral("texte"), QStringLiteral("Confirmation"));
-            break;
-        case TGenreBoite::Erreur:
-            Boites.AfficherErreur(QStringLiteral("texte"), QStringLiteral("Quilby"));
-            break;
-        }
+        OuvrirBoite(Boites, TGenreBoite(Genre));
         QVERIFY(Ouverte);
         QCOMPARE(Parent, Fenetre.windowHandle());
     }

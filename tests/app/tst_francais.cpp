@@ -131,17 +131,7 @@ private slots:
             Boite->close();
         });
         TBoitesMessageQt Boites;
-        switch (TGenreBoite(Genre)) {
-        case TGenreBoite::Message:
-            Boites.AfficherMessage(QStringLiteral("texte"), QStringLiteral("Quilby"));
-            break;
-        case TGenreBoite::Confirmation:
-            Boites.Confirmer(QStringLiteral("texte"), QStringLiteral("Confirmation"));
-            break;
-        case TGenreBoite::Erreur:
-            Boites.AfficherErreur(QStringLiteral("texte"), QStringLiteral("Quilby"));
-            break;
-        }
+        OuvrirBoite(Boites, TGenreBoite(Genre));
         QCOMPARE(Vus, Boutons);
     }
 };
