@@ -1,7 +1,11 @@
 #include "Demarrage.h"
 
+#include "Application.h"
+#include "Disposition.h"
 #include "ImageFond.h"
 #include "UMain.h"
+
+#include <QGuiApplication>
 
 #include <QDBusConnection>
 #include <QFontDatabase>
@@ -32,6 +36,20 @@ void PreparerServicesQt() {
     if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
         QDBusConnection::sessionBus(); // kept, connected or not, for every later caller
     }
+}
+
+TDemarrage::TDemarrage()
+    : FServices(LancerACote(PreparerServicesQt)),
+      FFichiers(LancerACote(LireFichiersDemarrage,
+                            QGuiApplication::applicationDisplayName().toStdString())),
+      FIcone(LancerACote(ImagesIconeQuilby)) {}
+
+TDemarrage::~TDemarrage() = default;
+
+bool TDemarrage::DemarrerFenetre(TFrmMain& Fenetre) {
+    QGuiApplication::setWindowIcon(IconeQuilby(FIcone.get()));
+    Fenetre.setWindowTitle(QGuiApplication::applicationDisplayName());
+    return Fenetre.Initialiser(FFichiers.get());
 }
 
 } // namespace quilby

@@ -6,12 +6,20 @@
 #include "Skin.h"
 #include "UGestionDico.h"
 
+#include <QImage>
+
 #include <future>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quilby {
+
+class TFrmMain;
+
+/// The background picture, read from the current directory.
+inline constexpr char FichierImageFond[] = "Fond.bmp";
 
 /// What start-up reads from the current directory, in its order: the
 /// background picture (FichierImageFond) with its outline on the window
@@ -46,5 +54,30 @@ auto LancerACote(TTache&& Tache, TArguments&&... Arguments) {
     return std::async(std::launch::async | std::launch::deferred, std::forward<TTache>(Tache),
                       std::forward<TArguments>(Arguments)...);
 }
+
+/// The program's start-up, one way for the program and its tests: built once
+/// the application object has its display name, it starts reading beside
+/// (PreparerServicesQt, the icon, LireFichiersDemarrage from the current
+/// directory); DemarrerFenetre then runs the window's start-up sequence on
+/// what was read. Destroy it before the application object: it waits for
+/// its threads.
+class TDemarrage {
+public:
+    TDemarrage();
+    ~TDemarrage();
+    TDemarrage(const TDemarrage&) = delete;
+    TDemarrage& operator=(const TDemarrage&) = delete;
+
+    /// Gives the application its icon and `Fenetre` its title (the display
+    /// name, which window lists and tools find it by), then runs
+    /// Fenetre.Initialiser on the files. Returns false when the application
+    /// must end. Call once.
+    bool DemarrerFenetre(TFrmMain& Fenetre);
+
+private:
+    std::future<void> FServices;
+    std::future<TFichiersDemarrage> FFichiers;
+    std::future<std::vector<QImage>> FIcone;
+};
 
 } // namespace quilby

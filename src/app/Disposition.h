@@ -1,5 +1,5 @@
-// The main window's layout, in client pixels at 96 dots per inch: the one
-// place these numbers are written. The end-to-end harness reads this file as
+// The main window's layout, in client pixels at 96 dots per inch, and its
+// colour: the one place these numbers are written. The end-to-end harness reads this file as
 // it stands (tests/e2e/harnais.py): one TPlace a line, written as below.
 #pragma once
 
@@ -22,5 +22,8 @@ inline constexpr TPlace PlacePbDessinMaj{52, 274, 108, 100};
 inline constexpr TPlace PlacePbDessinMin{161, 274, 107, 99};
 inline constexpr TPlace PlaceShSeparation{160, 274, 1, 100};
 inline constexpr TPlace PlaceMmText{53, 64, 212, 201};
+
+/// The window colour (0xRRGGBB), also the colour that wipes a pad.
+inline constexpr unsigned int CouleurFenetre = 0x006E6E;
 
 } // namespace quilby

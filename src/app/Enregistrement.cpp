@@ -3,7 +3,6 @@
 #include "Disposition.h"
 #include "Gestes.h"
 #include "PadDessin.h"
-#include "UMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +33,6 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
                                                QWidget* Parent)
     : QWidget(Parent), FValeurs(std::move(Valeurs)), FEcrire(std::move(Ecrire)) {
     setWindowTitle(QStringLiteral("Enregistrer des gestes"));
-    RemplirAngles(FAngles);
     // A fixed width and wrapped texts keep the pad in place from one stroke to the next.
     setFixedWidth(320);
     auto* Disposition = new QVBoxLayout(this);
@@ -73,9 +71,7 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     FBilan->setMinimumHeight(3 * fontMetrics().height());
     FBilan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Disposition->addWidget(FBilan);
-    connect(FPad, &TPadDessin::appui, this, &TFenetreEnregistrement::Appui);
-    connect(FPad, &TPadDessin::deplacement, this, &TFenetreEnregistrement::Deplacement);
-    connect(FPad, &TPadDessin::relachement, this, &TFenetreEnregistrement::Relachement);
+    connect(FPad, &TPadDessin::termine, this, &TFenetreEnregistrement::Enregistrer);
     MettreAJourConsigne();
 }
 
@@ -102,32 +98,10 @@ void TFenetreEnregistrement::MettreAJourConsigne() {
     }
 }
 
-void TFenetreEnregistrement::Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point) {
-    if (Etat.Bouton != Qt::LeftButton) {
+void TFenetreEnregistrement::Enregistrer(TPadDessin*, const TTraitFini& Trait) {
+    if (Trait.Bouton != Qt::LeftButton) {
         return;
     }
-    Pad->DeplacerPlume(Point);
-    FTrait = TTrait({Point.x(), Point.y()});
-    FPoints.assign(1, FTrait.Appui());
-    FEnCours = true;
-}
-
-void TFenetreEnregistrement::Deplacement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point) {
-    if (!FEnCours || !DeplacementRetenu(Etat)) {
-        return;
-    }
-    FPoints.push_back({Point.x(), Point.y()});
-    if (FTrait.Ajouter(FPoints.back(), FAngles)) {
-        Pad->TracerLigne(Point);
-    }
-}
-
-void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint) {
-    if (!FEnCours || Etat.Bouton != Qt::LeftButton) {
-        return;
-    }
-    FEnCours = false;
-    Pad->Effacer();
     const auto Valeur = ValeurEchantillon(ValeurCourante());
     if (!Valeur) {
         FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable (vide, hors "
@@ -136,12 +110,12 @@ void TFenetreEnregistrement::Relachement(TPadDessin* Pad, const TEtatSouris& Eta
                                        "nombre)."));
         return;
     }
-    FEcrire(apprentissage::EcrireGeste({*Valeur, FPoints, 0}));
+    FEcrire(apprentissage::EcrireGeste({*Valeur, Trait.Points, 0}));
     ++FNombre;
     FBilan->setText(QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
                         .arg(FNombre)
-                        .arg(FTrait.Trace().empty() ? QStringLiteral("(vide)")
-                                                    : QString::fromLatin1(FTrait.Trace().c_str())));
+                        .arg(Trait.Chaine.empty() ? QStringLiteral("(vide)")
+                                                  : QString::fromLatin1(Trait.Chaine.c_str())));
     if (FValeur == nullptr) {
         ++FIndex;
         MettreAJourConsigne();

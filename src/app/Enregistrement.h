@@ -2,16 +2,12 @@
 // window's size and behaviour; each stroke becomes one sample line.
 #pragma once
 
-#include "UGestionOCR.h"
-
-#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +15,7 @@ class QLineEdit;
 namespace quilby {
 
 class TPadDessin;
-struct TEtatSouris;
+struct TTraitFini;
 
 /// The value as dictionary bytes (Latin-1), or no value when it is empty,
 /// holds a character beyond Latin-1 or a tab, or is one the gesture files'
@@ -28,10 +24,9 @@ std::optional<std::string> ValeurEchantillon(const QString& Valeur);
 
 /// A small window with a prompt and one pad. With a list of values it asks
 /// for each in turn and emits termine() after the last; without, the value is
-/// typed in a field and kept from stroke to stroke. Each completed stroke
-/// (left press, moves with the left button alone, left release) is handed to
-/// `Ecrire` as one gesture-file line (apprentissage::EcrireGeste): the press
-/// point, then every such move.
+/// typed in a field and kept from stroke to stroke. Each stroke its pad
+/// finishes with a left release is handed to `Ecrire` as one gesture-file
+/// line (apprentissage::EcrireGeste) of the stroke's points.
 class TFenetreEnregistrement final : public QWidget {
     Q_OBJECT
 public:
@@ -47,9 +42,7 @@ signals:
     void termine();
 
 private:
-    void Appui(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
-    void Deplacement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
-    void Relachement(TPadDessin* Pad, const TEtatSouris& Etat, QPoint Point);
+    void Enregistrer(TPadDessin* Pad, const TTraitFini& Trait);
     void MettreAJourConsigne();
 
     QStringList FValeurs;
@@ -59,10 +52,6 @@ private:
     QLineEdit* FValeur = nullptr;
     TPadDessin* FPad = nullptr;
     QLabel* FBilan = nullptr;
-    std::vector<TPointPixel> FPoints;
-    bool FEnCours = false;
-    TTrait FTrait;
-    TAngles FAngles{};
     int FNombre = 0;
 };
 

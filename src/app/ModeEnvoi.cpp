@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace quilby {
@@ -58,9 +59,19 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
     // Queued: the box opens from the event loop, never inside a stroke's handling.
     connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
             Qt::QueuedConnection);
-    FFenetre.DefinirEnvoi(FEnvoi.get());
+    FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
+    Basculer(true);
     AppliquerFenetreEnvoi(FFenetre, true);
     qApp->installEventFilter(this);
+}
+
+void TModeEnvoi::Basculer(bool Envoi) {
+    FFenetre.DefinirSortie(Envoi ? FSortie.get() : nullptr);
+    QPlainTextEdit* Texte = FFenetre.ZoneTexte();
+    Texte->setFocusPolicy(Envoi ? Qt::NoFocus : Qt::StrongFocus);
+    if (Envoi) {
+        Texte->clearFocus();
+    }
 }
 
 bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
@@ -84,7 +95,7 @@ bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
 
 TModeEnvoi::~TModeEnvoi() {
     if (FEnvoi) {
-        FFenetre.DefinirEnvoi(nullptr);
+        Basculer(false);
     }
 }
 
@@ -93,7 +104,8 @@ void TModeEnvoi::Interrompre(const QString& Raison) {
         return;
     }
     // Strokes drawn from now on, while the box is open included, stay in the window.
-    FFenetre.DefinirEnvoi(nullptr);
+    Basculer(false);
+    FSortie.reset();
     FEnvoi.reset();
     FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
                             QGuiApplication::applicationDisplayName());

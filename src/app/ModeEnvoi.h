@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Envoi.h"
+#include "Sortie.h"
 
 #include <QObject>
 #include <QString>
@@ -24,8 +25,10 @@ struct TChoixEnvoi {
 /// Wayland (whose answer comes later), nothing elsewhere.
 TChoixEnvoi ChoisirEnvoi();
 
-/// Hands the sender to the window and makes the window one that never takes the keyboard
-/// focus and stays above the others. When nothing can send, at start-up or
+/// The sending mode: the window's output becomes the sender, with the text
+/// area as its echo, and the window one that never takes the keyboard focus
+/// (its text area included, so that keys a compositor delivers to it anyway
+/// do not write a second time) and stays above the others. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
 /// mode, writing into its own text area; the text is kept. A box of the
 /// program (the quit confirmation) takes the focus while it is open, then
@@ -46,10 +49,14 @@ protected:
 
 private:
     void Interrompre(const QString& Raison);
+    /// The window's output, the text area's focus and the window's flags for
+    /// the sending mode (`Envoi`) or the default one.
+    void Basculer(bool Envoi);
 
     TFrmMain& FFenetre;
     IBoitesMessage& FBoites;
     std::unique_ptr<TEnvoi> FEnvoi;
+    std::unique_ptr<TSortieEnvoi> FSortie;
 };
 
 /// The text of the box shown when nothing can send: what happens, `Raison`,

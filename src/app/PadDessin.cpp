@@ -2,13 +2,18 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace quilby {
 
 namespace {
 
-TEtatSouris EtatDe(const QMouseEvent& Evenement, bool Double = false) {
-    return TEtatSouris{Evenement.button(), Evenement.buttons(), Evenement.modifiers(), Double};
+TEtatSouris EtatDe(const QMouseEvent& Evenement) {
+    return TEtatSouris{Evenement.button(), Evenement.buttons(), Evenement.modifiers(), false};
+}
+
+TPointPixel PointPixel(QPoint Point) {
+    return {Point.x(), Point.y()};
 }
 
 } // namespace
@@ -46,34 +51,63 @@ void TPadDessin::AnnulerMaintien() {
         return;
     }
     FMaintien = false;
-    emit relachement(this, TEtatSouris{Qt::LeftButton, Qt::NoButton, Qt::NoModifier, false},
-                     QPoint(-1, -1));
+    Relacher(Qt::LeftButton);
 }
 
-void TPadDessin::Appui(QMouseEvent* Evenement, bool Double) {
-    if (Evenement->button() == Qt::LeftButton) {
+// The pen moves to the press point, the last accepted point of the stroke's
+// first move; the chain is left as it is.
+void TPadDessin::Appuyer(QPoint Point, Qt::MouseButton Bouton) {
+    if (Bouton == Qt::LeftButton) {
         FMaintien = true;
     }
-    emit appui(this, EtatDe(*Evenement, Double), Evenement->position().toPoint());
+    DeplacerPlume(Point);
+    FTrait.Appuyer(PointPixel(Point));
+    FPoints.assign(1, FTrait.Appui());
+    emit appui(this, Point);
+}
+
+// The coding step: a move more than 10 pixels from the last accepted point on
+// an axis is accepted, its direction appended, and the line inked from there.
+void TPadDessin::PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point) {
+    if (!DeplacementRetenu(Etat)) {
+        return;
+    }
+    FPoints.push_back(PointPixel(Point));
+    if (FTrait.Ajouter(FPoints.back(), AnglesReference)) {
+        TracerLigne(Point);
+    }
+}
+
+void TPadDessin::Relacher(Qt::MouseButton Bouton) {
+    if (FReportEnCours) {
+        return; // a box opened while reporting took the hold: the same stroke
+    }
+    {
+        const QScopedValueRollback Garde(FReportEnCours, true);
+        emit termine(this, TTraitFini{FRole, FTrait.Trace(), FPoints, Bouton});
+    }
+    FTrait.Vider();
+    FPoints.clear();
+    Effacer();
 }
 
 void TPadDessin::mousePressEvent(QMouseEvent* Evenement) {
-    Appui(Evenement, false);
+    Appuyer(Evenement->position().toPoint(), Evenement->button());
 }
 
 void TPadDessin::mouseDoubleClickEvent(QMouseEvent* Evenement) {
-    Appui(Evenement, true);
+    Appuyer(Evenement->position().toPoint(), Evenement->button());
 }
 
 void TPadDessin::mouseMoveEvent(QMouseEvent* Evenement) {
-    emit deplacement(this, EtatDe(*Evenement), Evenement->position().toPoint());
+    PbDessinMouseMove(EtatDe(*Evenement), Evenement->position().toPoint());
 }
 
 void TPadDessin::mouseReleaseEvent(QMouseEvent* Evenement) {
     if (Evenement->button() == Qt::LeftButton) {
         FMaintien = false;
     }
-    emit relachement(this, EtatDe(*Evenement), Evenement->position().toPoint());
+    Relacher(Evenement->button());
 }
 
 void TPadDessin::paintEvent(QPaintEvent* Evenement) {

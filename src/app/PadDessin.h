@@ -1,14 +1,21 @@
-// A drawing pad: it inks lines where it is told to and reports the pointer
-// events it receives. What a stroke means is decided by whoever listens.
+// A drawing pad: it owns the stroke drawn on it, from the press to the
+// release. It codes every move that counts, inks the accepted ones, and
+// reports the finished stroke; what the stroke means is decided by whoever
+// listens.
 #pragma once
+
+#include "UGestionOCR.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 namespace quilby {
 
-/// The buttons and keys of one pointer event, as the pads' handlers see them.
+/// The buttons and keys of one pointer event, as the pads see them.
 struct TEtatSouris {
     Qt::MouseButton Bouton = Qt::NoButton;   ///< the button pressed or released (none for a move)
     Qt::MouseButtons Boutons = Qt::NoButton; ///< the buttons held after the event
@@ -23,10 +30,25 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 /// What a pad's strokes write.
 enum class TRolePad { Majuscules, Minuscules };
 
+/// One finished stroke, as its pad reports it.
+struct TTraitFini {
+    TRolePad Role = TRolePad::Minuscules;
+    std::string Chaine; ///< the direction chain
+    /// The press point, then every move that counted (DeplacementRetenu),
+    /// accepted by the coding or not: what a sample of the stroke records.
+    std::vector<TPointPixel> Points;
+    Qt::MouseButton Bouton = Qt::NoButton; ///< the button whose release ended it
+};
+
 /// A pad: transparent until first wiped, inked with a solid black pen.
-/// It keeps the pen position from one event to the next. While the left
-/// button that pressed it is held it holds the pointer, and moves and the
-/// release reach it wherever the pointer is, in pad coordinates.
+/// A press of any button starts a stroke at the press point (the chain is
+/// kept: only a finished stroke empties it); a move with the left button
+/// alone held goes through the direction coding, and an accepted move is
+/// inked from the pen, the last accepted point. The release of any button
+/// reports the stroke (termine), then empties the chain and wipes the ink.
+/// While the left button that pressed it is held the pad holds the pointer,
+/// and moves and the release reach it wherever the pointer is, in pad
+/// coordinates.
 class TPadDessin final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +56,8 @@ public:
 
     TRolePad Role() const noexcept { return FRole; }
 
+    /// The chain of the stroke in progress; empty between strokes.
+    const std::string& Trace() const noexcept { return FTrait.Trace(); }
     /// The pen position: the point the next line starts from; (0, 0) at first.
     QPoint PositionPlume() const noexcept { return FPlume; }
     /// Sets the pen position without drawing.
@@ -49,17 +73,21 @@ public:
     /// True between a left press and its release.
     bool MaintienEnCours() const noexcept { return FMaintien; }
     /// Ends a hold the window system took away (a modal box opened, the window
-    /// went away): reports a left release at (-1, -1) with nothing held.
-    /// Does nothing when no hold is in progress.
+    /// went away): a left release at (-1, -1) with nothing held, which
+    /// finishes the stroke. Does nothing when no hold is in progress.
     void AnnulerMaintien();
 
     /// The pad's ink layer, for tests and screenshots.
     const QImage& Encre() const noexcept { return FEncre; }
 
 signals:
-    void appui(quilby::TPadDessin* Pad, const quilby::TEtatSouris& Etat, QPoint Point);
-    void deplacement(quilby::TPadDessin* Pad, const quilby::TEtatSouris& Etat, QPoint Point);
-    void relachement(quilby::TPadDessin* Pad, const quilby::TEtatSouris& Etat, QPoint Point);
+    /// A button was pressed: the stroke has started at `Point`.
+    void appui(quilby::TPadDessin* Pad, QPoint Point);
+    /// The stroke is finished. Once every receiver has returned, the pad
+    /// empties its chain and wipes its ink. A box opened by a receiver may
+    /// take the hold away: that release is the one being reported, and the
+    /// pad reports nothing more for it.
+    void termine(quilby::TPadDessin* Pad, const quilby::TTraitFini& Trait);
 
 protected:
     void mousePressEvent(QMouseEvent* Evenement) override;
@@ -70,14 +98,19 @@ protected:
     void resizeEvent(QResizeEvent* Evenement) override;
 
 private:
-    void Appui(QMouseEvent* Evenement, bool Double);
+    void Appuyer(QPoint Point, Qt::MouseButton Bouton);
+    void PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point);
+    void Relacher(Qt::MouseButton Bouton);
     void AjusterEncre();
 
     TRolePad FRole;
+    TTrait FTrait;                     // press point, last accepted point, chain
+    std::vector<TPointPixel> FPoints; // the press, then every move that counted
     QImage FEncre; // transparent until wiped; what the pad shows over the window
     QPoint FPlume{0, 0};
     int FLargeurPlume = 1;
     bool FMaintien = false;
+    bool FReportEnCours = false;
 };
 
 } // namespace quilby

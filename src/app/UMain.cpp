@@ -6,16 +6,13 @@
 #include "Demarrage.h"
 #include "Disposition.h"
 #include "Elements.h"
-#include "Envoi.h"
 #include "Glissement.h"
-#include "InjecteurTouches.h"
 #include "PadDessin.h"
 #include "Skin.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -53,9 +50,10 @@ TFrmMain::TFrmMain(IBoitesMessage& Boites, QWidget* Parent)
     connect(ImgReduire, &TImageBouton::clique, this, &TFrmMain::ImgReduireClick);
     for (TPadDessin* Pad : {PbDessinMaj, PbDessinMin}) {
         connect(Pad, &TPadDessin::appui, this, &TFrmMain::PbDessinMouseDown);
-        connect(Pad, &TPadDessin::deplacement, this, &TFrmMain::PbDessinMouseMove);
-        connect(Pad, &TPadDessin::relachement, this, &TFrmMain::PbDessinMouseUp);
+        connect(Pad, &TPadDessin::termine, this, &TFrmMain::PbDessinMouseUp);
     }
+    FSortieTexte = std::make_unique<TSortieTexte>(*MmText);
+    FSortie = FSortieTexte.get();
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -108,11 +106,6 @@ void TFrmMain::Disposer() {
     setFocusProxy(MmText);
 }
 
-bool TFrmMain::Initialiser() {
-    return Initialiser(
-        LireFichiersDemarrage(QGuiApplication::applicationDisplayName().toStdString()));
-}
-
 bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     const QString Titre = QGuiApplication::applicationDisplayName();
     if (!Fichiers.ImageLue) {
@@ -122,7 +115,6 @@ bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     FSkin = std::move(Fichiers.Skin);
     PreparerSkin(*this, *ImgFond, FSkin);
 
-    FTrait.Vider();
     PbDessinMaj->DefinirLargeurPlume(2);
     PbDessinMin->DefinirLargeurPlume(2);
 
@@ -131,8 +123,7 @@ bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     setPalette(Palette);
 
     AppliquerCurseurStylo();
-    FListeDico = std::move(Fichiers.Dico);
-    RemplirAngles(FAngles);
+    FReconnaisseur.Remplacer(std::move(Fichiers.Dico));
     if (Fichiers.Chargement.Echec == TEchecDico::Absent) {
         FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
                                                   static_cast<qsizetype>(MessageDicoAbsent.size())),
@@ -164,7 +155,7 @@ void TFrmMain::showEvent(QShowEvent* Evenement) {
         move(Ecran.x() + (Ecran.width() - width()) / 2,
              Ecran.y() + (Ecran.height() - height()) / 2);
     }
-    if (FEnvoi == nullptr) {
+    if (MmText->focusPolicy() != Qt::NoFocus) {
         MmText->setFocus();
     }
 }
@@ -187,7 +178,7 @@ void TFrmMain::ImgFermerClick(QObject*) {
                            QString::fromUtf8(TitreConfirmation))) {
         return;
     }
-    FListeDico.reset();
+    FReconnaisseur.Liberer();
     emit terminaisonDemandee(0);
 }
 
@@ -195,95 +186,39 @@ void TFrmMain::ImgReduireClick(QObject*) {
     showMinimized();
 }
 
-void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, const TEtatSouris&, QPoint Point) {
-    Sender->DeplacerPlume(Point);
-    FTrait.Appuyer({Point.x(), Point.y()});
-    if (Sender == PbDessinMin) {
-        PbDessinMaj->hide();
-    } else {
-        PbDessinMin->hide();
-    }
+const std::string& TFrmMain::Trace() const noexcept {
+    return PbDessinMaj->Trace().empty() ? PbDessinMin->Trace() : PbDessinMaj->Trace();
 }
 
-void TFrmMain::PbDessinMouseMove(TPadDessin* Sender, const TEtatSouris& Etat, QPoint Point) {
-    if (!DeplacementRetenu(Etat)) {
-        return;
-    }
-    if (FTrait.Ajouter({Point.x(), Point.y()}, FAngles)) {
-        Sender->TracerLigne(Point);
-    }
+void TFrmMain::DefinirSortie(TSortie* Sortie) noexcept {
+    FSortie = Sortie != nullptr ? Sortie : FSortieTexte.get();
 }
 
-void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TEtatSouris&, QPoint) {
-    // A box opened below takes away a hold still in progress (the left button
-    // held through a right-button release), and the release that reports is
-    // the stroke this call is already finishing.
-    if (FRelachementEnCours) {
-        return;
-    }
-    const QScopedValueRollback Garde(FRelachementEnCours, true);
+void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, QPoint) {
+    (Sender == PbDessinMin ? PbDessinMaj : PbDessinMin)->hide();
+}
+
+void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TTraitFini& Trait) {
     TActionReconnue Action;
     try {
         // After a confirmed quit the dictionary is gone: a late stroke does nothing.
-        if (FListeDico) {
-            Action = ReconnaitreTrace(FTrait.Trace(), *FListeDico,
-                                      Sender->Role() == TRolePad::Majuscules);
-        }
+        Action = FReconnaisseur.Reconnaitre(Trait.Chaine, Trait.Role == TRolePad::Majuscules);
     } catch (const std::exception& Erreur) {
         FBoites.AfficherErreur(TexteRapportErreur(Erreur),
                                QGuiApplication::applicationDisplayName());
-        TerminerTrait(Sender); // the failed stroke must not leak into the next one
-        return;
     }
-    switch (Action.Genre) {
-    case arTexte:
-        AjouterTexte(Action.Texte);
-        break;
-    case arQuitter:
+    if (Action.Genre == arQuitter) {
         ImgFermerClick(Sender);
-        break;
-    case arTouche:
-        InjecterTouche(MmText, Action.Touche);
-        break;
-    case arAucune:
-        break;
-    }
-    if (FEnvoi != nullptr) {
-        FEnvoi->Envoyer(Action);
+    } else {
+        FSortie->Executer(Action, Trait);
     }
     if (Action.Genre != arAucune) {
         CaretALaFin();
     }
-    TerminerTrait(Sender);
-}
-
-void TFrmMain::DefinirEnvoi(TEnvoi* Envoi) {
-    FEnvoi = Envoi;
-    // Keys that reach the window anyway (a compositor that focuses it on a
-    // click) must not write a second time what the window just sent.
-    MmText->setFocusPolicy(Envoi != nullptr ? Qt::NoFocus : Qt::StrongFocus);
-    if (Envoi != nullptr) {
-        MmText->clearFocus();
-    }
-}
-
-void TFrmMain::TerminerTrait(TPadDessin* Pad) {
-    FTrait.Vider();
-    Pad->Effacer();
+    // The pad empties the chain and wipes its ink once this returns; a failed
+    // stroke does not leak into the next one.
     PbDessinMaj->show();
     PbDessinMin->show();
-}
-
-// Inserted at the end through a cursor rather than by rewriting the whole
-// text, so the user's own editing history is kept; each gesture is one undo step.
-void TFrmMain::AjouterTexte(const std::string& Texte) {
-    if (Texte.empty()) {
-        return;
-    }
-    QTextCursor Curseur(MmText->document());
-    Curseur.movePosition(QTextCursor::End);
-    const TEtapeAnnulation Etape(Curseur);
-    Curseur.insertText(QString::fromLatin1(Texte.data(), static_cast<qsizetype>(Texte.size())));
 }
 
 void TFrmMain::CaretALaFin() {

@@ -2,9 +2,9 @@
 // the start-up sequence, and what a finished stroke does.
 #pragma once
 
+#include "Reconnaisseur.h"
 #include "Skin.h"
-#include "UGestionDico.h"
-#include "UGestionOCR.h"
+#include "Sortie.h"
 
 #include <QWidget>
 
@@ -17,23 +17,18 @@ class QPlainTextEdit;
 namespace quilby {
 
 class IBoitesMessage;
-class TEnvoi;
 class TFormeSeparation;
 class TGlissementFenetre;
 class TImageBouton;
 class TPadDessin;
-struct TEtatSouris;
 struct TFichiersDemarrage;
+struct TTraitFini;
 
 /// Texts shown by the window.
 inline constexpr char MessageImageFond[] =
     "Problème lors du chargement de l'image de fond, vérifez votre installation !!!";
 inline constexpr char MessageQuitter[] = "Voulez vous quitter l'application ?";
 inline constexpr char TitreConfirmation[] = "Confirmation";
-/// The background picture, read from the current directory.
-inline constexpr char FichierImageFond[] = "Fond.bmp";
-/// The window colour, also the colour that wipes a pad.
-inline constexpr QRgb CouleurFenetre = 0x006E6E;
 
 /// The frameless main window. Its components are its children, named as in
 /// the layout (ImgFond, ImgFermer, ImgReduire, PbDessinMaj, PbDessinMin,
@@ -45,26 +40,28 @@ public:
     explicit TFrmMain(IBoitesMessage& Boites, QWidget* Parent = nullptr);
     ~TFrmMain() override;
 
-    /// The start-up sequence: loads FichierImageFond from the current
-    /// directory (on failure: the picture message, and nothing else runs),
-    /// prepares the pads, then loads "<display name>.dico" (the loader shows
-    /// its own message for a missing file). Returns false when the
+    /// The start-up sequence on the files TDemarrage read (see there), the
+    /// display name as title: on a picture that could not be read, its
+    /// message and nothing else; then the pads, the colour, the cursor and
+    /// the dictionary, whose absence is shown. Returns false when the
     /// application must end. Call once, before showing the window.
-    bool Initialiser();
-    /// The same sequence on files LireFichiersDemarrage already read, with the
-    /// display name as title: the same messages, in the same order.
     bool Initialiser(TFichiersDemarrage Fichiers);
 
-    /// The direction chain of the stroke being drawn.
-    const std::string& Trace() const noexcept { return FTrait.Trace(); }
+    /// The direction chain of the stroke being drawn, on whichever pad.
+    const std::string& Trace() const noexcept;
     /// The gesture dictionary; null before start-up loaded it and after a
-    /// confirmed quit released it. Owned by the window.
-    const TListeDico* ListeDico() const noexcept { return FListeDico.get(); }
+    /// confirmed quit released it. Owned by the window's recogniser.
+    const TListeDico* ListeDico() const noexcept { return FReconnaisseur.Dico(); }
+    TReconnaisseur& Reconnaisseur() noexcept { return FReconnaisseur; }
 
-    /// Hands every recognised character and key also to `Envoi` (not owned),
-    /// the text area still showing them; the text area then never takes the
-    /// focus. Null, as at start, writes only into the text area.
-    void DefinirEnvoi(TEnvoi* Envoi);
+    /// The text area, shown in both modes.
+    QPlainTextEdit* ZoneTexte() const noexcept { return MmText; }
+    /// The window's own output into the text area.
+    TSortie& SortieTexte() noexcept { return *FSortieTexte; }
+    /// Where finished strokes' actions go from now on: `Sortie` (not owned),
+    /// or the text area when null, as at start.
+    void DefinirSortie(TSortie* Sortie) noexcept;
+    TSortie& Sortie() noexcept { return *FSortie; }
 
 public slots:
     /// Quit after confirmation: on Oui, releases the dictionary and asks for
@@ -74,11 +71,10 @@ public slots:
     void ImgReduireClick(QObject* Sender);
 
     // The pads' handlers, shared by both pads.
-    void PbDessinMouseDown(quilby::TPadDessin* Sender, const quilby::TEtatSouris& Etat,
-                           QPoint Point);
-    void PbDessinMouseMove(quilby::TPadDessin* Sender, const quilby::TEtatSouris& Etat,
-                           QPoint Point);
-    void PbDessinMouseUp(quilby::TPadDessin* Sender, const quilby::TEtatSouris& Etat, QPoint Point);
+    /// A press: the other pad hides until the stroke is finished.
+    void PbDessinMouseDown(quilby::TPadDessin* Sender, QPoint Point);
+    /// A finished stroke: recognised, and its action carried out.
+    void PbDessinMouseUp(quilby::TPadDessin* Sender, const quilby::TTraitFini& Trait);
 
 signals:
     /// The application should end with `Statut` once the current event is handled.
@@ -91,8 +87,6 @@ protected:
 private:
     void Disposer();
     void AppliquerCurseurStylo();
-    void TerminerTrait(TPadDessin* Pad);
-    void AjouterTexte(const std::string& Texte);
     void CaretALaFin();
 
     IBoitesMessage& FBoites;
@@ -106,12 +100,10 @@ private:
     TGlissementFenetre* FGlissement = nullptr;
 
     TSkin FSkin;
-    TTrait FTrait; // the stroke being drawn, on the pad pressed last
-    TAngles FAngles{};
-    std::unique_ptr<TListeDico> FListeDico;
+    TReconnaisseur FReconnaisseur;
+    std::unique_ptr<TSortieTexte> FSortieTexte;
+    TSortie* FSortie = nullptr;
     bool FDejaMontree = false;
-    bool FRelachementEnCours = false;
-    TEnvoi* FEnvoi = nullptr;
 };
 
 } // namespace quilby

@@ -20,22 +20,16 @@ int main(int argc, char** argv) {
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
     // What start-up reads goes beside what it builds, on the other cores.
-    const auto Services = quilby::LancerACote(quilby::PreparerServicesQt);
-    auto Fichiers = quilby::LancerACote(quilby::LireFichiersDemarrage,
-                                        Application.applicationDisplayName().toStdString());
-    auto Icone = quilby::LancerACote(quilby::ImagesIconeQuilby);
+    quilby::TDemarrage Demarrage;
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
-    Application.setWindowIcon(quilby::IconeQuilby(Icone.get()));
-    // Window lists and tools find the window by this name (WM_NAME on X11).
-    FrmMain.setWindowTitle(Application.applicationDisplayName());
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
-    if (!FrmMain.Initialiser(Fichiers.get())) {
+    if (!Demarrage.DemarrerFenetre(FrmMain)) {
         return 1;
     }
     const auto Envoi =

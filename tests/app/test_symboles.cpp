@@ -1,6 +1,6 @@
 // The key symbols that quilby --envoyer types for an action.
 #include "Envoi.h"
-#include "InjecteurTouches.h"
+#include "Touches.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 TEST(Symboles, MemesTouchesQueLaZoneDeTexte) {
     for (int Code = 0; Code < 256; ++Code) {
         SCOPED_TRACE(Code);
-        const auto Qt = TraduireToucheVirtuelle(static_cast<std::uint8_t>(Code));
+        const auto Qt = ToucheVirtuelle(static_cast<std::uint8_t>(Code));
         const auto Symbole = SymboleToucheVirtuelle(static_cast<std::uint8_t>(Code));
         ASSERT_EQ(Qt.has_value(), Symbole.has_value());
         if (!Qt || Qt->Texte.size() != 1) {

@@ -4,6 +4,7 @@
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "InjecteurTouches.h"
+#include "Touches.h"
 #include "PadDessin.h"
 #include "Skin.h"
 
@@ -66,7 +67,7 @@ private slots:
         QFETCH(int, Touche);
         QFETCH(QString, Texte);
         QFETCH(bool, PaveNumerique);
-        const auto T = TraduireToucheVirtuelle(static_cast<std::uint8_t>(Code));
+        const auto T = ToucheVirtuelle(static_cast<std::uint8_t>(Code));
         if (Touche == 0) {
             QVERIFY(!T);
             QPlainTextEdit Cible;
@@ -74,7 +75,7 @@ private slots:
             return;
         }
         QVERIFY(T);
-        QCOMPARE(T->Touche, Touche);
+        QCOMPARE(T->ToucheQt, Touche);
         QCOMPARE(T->Texte, Texte);
         QCOMPARE(T->Modificateurs, PaveNumerique ? Qt::KeypadModifier : Qt::NoModifier);
     }

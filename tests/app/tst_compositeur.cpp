@@ -4,6 +4,7 @@
 // Wayland compositor shows exactly this, as it takes the mask for the pointer
 // only, and where the mask does cut (an X server) what is left must be the
 // same picture. And the boxes, tied to the window that shows them.
+#include "Demarrage.h"
 #include "Application.h"
 #include "Outils.h"
 #include "Skin.h"
@@ -94,7 +95,7 @@ private slots:
         QVERIFY(Fond.save(Dossier.filePath("Fond.bmp"), "BMP"));
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
-        QVERIFY(Fenetre.Initialiser());
+        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
         // A stroke leaves its pad wiped opaque in the window colour: the holes

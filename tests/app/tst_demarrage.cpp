@@ -60,33 +60,30 @@ private slots:
                                 Dossier.filePath(QLatin1String(Nom))));
         }
 
-        const auto Services = LancerACote(PreparerServicesQt);
-        auto Icone = LancerACote(ImagesIconeQuilby);
-        auto Lecture = LancerACote(LireFichiersDemarrage, std::string("Quilby"));
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
-        QGuiApplication::setWindowIcon(IconeQuilby(Icone.get()));
-        TFichiersDemarrage Fichiers = Lecture.get();
-        QVERIFY(Fichiers.Chargement);
+        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        QVERIFY(Boites.Vues.empty());
+        // What the threads read is what a direct read gives.
         TListeDico Direct;
         QVERIFY(ChargerDico(Direct, "Quilby"));
         QVERIFY(Direct.Nombre() > 0);
-        QCOMPARE(Fichiers.Dico->Nombre(), Direct.Nombre());
+        const TListeDico* Lu = Fenetre.ListeDico();
+        QVERIFY(Lu != nullptr);
+        QCOMPARE(Lu->Nombre(), Direct.Nombre());
         for (std::size_t I = 0; I < Direct.Nombre(); ++I) {
-            QCOMPARE(Fichiers.Dico->Valeur(I), Direct.Valeur(I));
-            QCOMPARE(Fichiers.Dico->Directions(I), Direct.Directions(I));
+            QCOMPARE(Lu->Valeur(I), Direct.Valeur(I));
+            QCOMPARE(Lu->Directions(I), Direct.Directions(I));
         }
         QImage ImageFond;
         QVERIFY(ChargerImageFond(QStringLiteral("Fond.bmp"), ImageFond));
         const QRegion Region = RegionSkin(ImageFond);
         QVERIFY(!Region.isEmpty());
-        QCOMPARE(Fichiers.Skin.Region, Region);
-        QVERIFY(Fenetre.Initialiser(std::move(Fichiers)));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
-        QVERIFY(Boites.Vues.empty());
         QCOMPARE(Fenetre.mask(), Region);
-        QCOMPARE(Fenetre.ListeDico()->Nombre(), Direct.Nombre());
+        QCOMPARE(Fenetre.windowTitle(), QStringLiteral("Quilby"));
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
         QDir::setCurrent(QDir::tempPath());
         QVERIFY2(ModulesImagesCharges().isEmpty(),
                  qPrintable(ModulesImagesCharges().join(QLatin1String(", "))));

@@ -7,8 +7,9 @@
 //
 // QUILBY_TRAITS sets the number of strokes (5000 by default), QUILBY_GRAINE
 // the random seed. Memory use is printed at the start and the end.
+#include "Demarrage.h"
 #include "Application.h"
-#include "InjecteurTouches.h"
+#include "Touches.h"
 #include "Outils.h"
 #include "PadDessin.h"
 #include "UMain.h"
@@ -91,7 +92,7 @@ private slots:
 
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
-        QVERIFY(Fenetre.Initialiser());
+        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
         const TListeDico* Dico = Fenetre.ListeDico();
@@ -197,11 +198,11 @@ private slots:
                     break;
                 case arTouche: {
                     ++Touches;
-                    const auto Touche = TraduireToucheVirtuelle(Action.Touche);
+                    const auto Touche = ToucheVirtuelle(Action.Touche);
                     QVERIFY(Touche.has_value());
-                    if (Touche->Touche == Qt::Key_Backspace) {
+                    if (Touche->ToucheQt == Qt::Key_Backspace) {
                         Attendu.chop(1);
-                    } else if (Touche->Touche == Qt::Key_Return) {
+                    } else if (Touche->ToucheQt == Qt::Key_Return) {
                         Attendu += QLatin1Char('\n');
                     } else {
                         QFAIL("touche que ce modèle ne sait pas jouer");

@@ -1,6 +1,7 @@
 // The window in the sending mode (quilby --envoyer), with a sender that
 // records what it is handed: every action goes to it and the text area still
 // shows it; where nothing can send, one box and the default mode.
+#include "Demarrage.h"
 #include "Application.h"
 #include "Envoi.h"
 #include "ModeEnvoi.h"
@@ -69,7 +70,7 @@ class TestEnvoi : public QObject {
         QVERIFY(ImageFondEssai().save(FDossier->filePath("Fond.bmp"), "BMP"));
         FBoites = std::make_unique<TBoitesFactices>();
         FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        QVERIFY(FFenetre->Initialiser());
+        QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
         FMode = std::make_unique<TModeEnvoi>(*FFenetre, *FBoites, std::move(Choix));
         FFenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));

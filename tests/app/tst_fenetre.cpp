@@ -1,6 +1,7 @@
 // The main window driven as a user would: start-up with its failure messages,
 // strokes on both pads, key gestures, quitting, conversion errors, a lost
 // pointer hold, dragging by the top band, minimising, and the layout.
+#include "Demarrage.h"
 #include "Application.h"
 #include "Elements.h"
 #include "Outils.h"
@@ -79,7 +80,7 @@ class TestFenetre : public QObject {
         Dossier(&Dico);
         FBoites = std::make_unique<TBoitesFactices>();
         FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        QVERIFY(FFenetre->Initialiser());
+        QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
         FFenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
         QVERIFY(FBoites->Vues.empty());
@@ -166,7 +167,7 @@ private slots:
         }
         FBoites = std::make_unique<TBoitesFactices>();
         FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        const bool Reussi = FFenetre->Initialiser();
+        const bool Reussi = TDemarrage().DemarrerFenetre(*FFenetre);
         QCOMPARE(Reussi, Message.isEmpty());
         if (Message.isEmpty()) {
             QVERIFY(FBoites->Vues.empty());

@@ -2,6 +2,7 @@
 // either loads and shapes the window exactly as its runs say, or gives the
 // picture message and start-up ends. Files are built here, by hand or by
 // ImageMagick and netpbm, from tiny pictures whose runs are counted by hand.
+#include "Demarrage.h"
 #include "Application.h"
 #include "Outils.h"
 #include "UMain.h"
@@ -325,7 +326,7 @@ private slots:
 
         TBoitesFactices Boites;
         TFrmMain Fenetre(Boites);
-        const bool Demarre = Fenetre.Initialiser();
+        const bool Demarre = TDemarrage().DemarrerFenetre(Fenetre);
         if (Source.isNull()) {
             QVERIFY(!Demarre); // start-up ends
             QCOMPARE(Boites.Vues.size(), std::size_t(1));
