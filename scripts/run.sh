@@ -8,4 +8,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh programme
 cmake --preset release -B build/programme -DQUILBY_BUILD_TESTS=OFF -DQUILBY_BUILD_BENCH=OFF >/dev/null
 cmake --build build/programme -j "$(nproc)" --target quilby
-cd data && exec ../build/programme/src/app/quilby
+cd data && exec ../build/programme/bin/quilby

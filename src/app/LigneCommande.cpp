@@ -1,5 +1,8 @@
 #include "LigneCommande.h"
 
+#include "Gestes.h"
+#include "Options.h"
+
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -13,6 +16,7 @@ namespace quilby {
 namespace {
 
 constexpr std::string_view Synopsis = "Usage : quilby [--envoyer]\n"
+                                      "        quilby --enregistrer [--valeurs=LISTE]\n"
                                       "        quilby --help | --version\n";
 
 constexpr std::string_view TexteAide =
@@ -35,6 +39,15 @@ Options :
                demande une fois l'autorisation. Quand rien ne permet
                d'envoyer, un message dit pourquoi et Quilby écrit dans sa
                propre zone.
+  --enregistrer
+               ouvre, au lieu du bloc, une petite fenêtre avec une zone de
+               dessin qui enregistre des tracés d'exemple, un par ligne
+               « VALEUR<TAB>X,Y X,Y ... » sur la sortie standard (ce que
+               « quilby-dico enregistrer » ouvre).
+  --valeurs=a,b,c
+               avec --enregistrer : fait dessiner ces valeurs l'une après
+               l'autre ; une valeur « =HH... » s'écrit en hexadécimal (=2C la
+               virgule, =23 le #).
   --help       affiche cette aide et quitte
   --version    affiche la version et quitte
 
@@ -42,18 +55,12 @@ Codes de sortie : 0 quand l'utilisateur a quitté ; 1 quand le démarrage a
 échoué (image de fond ou dictionnaire) ; 2 erreur d'usage.
 )";
 
-enum class TOption { Envoyer, Aide, Version };
+enum class TOption { Envoyer, Enregistrer, Valeurs, Aide, Version };
 
-struct TOptionLongue {
-    std::string_view Nom;
-    TOption Option;
+// In the order of TOption.
+constexpr TOptionLongue OptionsLongues[] = {
+    {"envoyer"}, {"enregistrer"}, {"valeurs", true}, {"help"}, {"version"},
 };
-
-constexpr std::array<TOptionLongue, 3> OptionsLongues{{
-    {"envoyer", TOption::Envoyer},
-    {"help", TOption::Aide},
-    {"version", TOption::Version},
-}};
 
 TLigneCommande ErreurUsage(std::string_view Message) {
     TLigneCommande Resultat;
@@ -94,30 +101,28 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
         if (Argument[1] != '-') {
             return ErreurUsage("option inconnue " + Cite(Argument));
         }
-        const std::string_view Nom = Argument.substr(2, Argument.find('=') - 2);
-        std::vector<TOption> Candidates;
-        for (const TOptionLongue& Longue : OptionsLongues) {
-            if (Longue.Nom == Nom) {
-                Candidates = {Longue.Option};
-                break;
-            }
-            if (Longue.Nom.starts_with(Nom)) {
-                Candidates.push_back(Longue.Option);
-            }
-        }
-        if (Candidates.empty()) {
+        const TOptionLue Lue = LireOptionLongue(Argument, OptionsLongues);
+        switch (Lue.Etat) {
+        case TOptionLue::TEtat::Reconnue:
+            break;
+        case TOptionLue::TEtat::Inconnue:
             return ErreurUsage("option inconnue " + Cite(Argument));
-        }
-        if (Candidates.size() > 1) {
+        case TOptionLue::TEtat::Ambigue:
             return ErreurUsage("option ambiguë " + Cite(Argument));
+        case TOptionLue::TEtat::ValeurEnTrop:
+            return ErreurUsage("l'option " + Cite(Lue.Nom) + " ne prend pas d'argument");
+        case TOptionLue::TEtat::ValeurManquante:
+            return ErreurUsage("l'option " + Cite(Lue.Nom) + " demande un argument");
         }
-        if (Argument.find('=') != std::string_view::npos) {
-            return ErreurUsage("l'option " + Cite(Argument.substr(0, Argument.find('='))) +
-                               " ne prend pas d'argument");
-        }
-        switch (Candidates.front()) {
+        switch (static_cast<TOption>(Lue.Index)) {
         case TOption::Envoyer:
             Resultat.Envoyer = true;
+            break;
+        case TOption::Enregistrer:
+            Resultat.Enregistrer = true;
+            break;
+        case TOption::Valeurs:
+            Resultat.Valeurs = std::string(Lue.Valeur);
             break;
         case TOption::Aide:
             return Aide();
@@ -125,6 +130,19 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             Resultat.Statut = 0;
             Resultat.Sortie = "quilby " QUILBY_VERSION "\n";
             return Resultat;
+        }
+    }
+    if (Resultat.Envoyer && Resultat.Enregistrer) {
+        return ErreurUsage("--envoyer et --enregistrer s'excluent");
+    }
+    if (Resultat.Valeurs && !Resultat.Enregistrer) {
+        return ErreurUsage("--valeurs ne sert qu'avec --enregistrer");
+    }
+    if (Resultat.Valeurs) {
+        std::string Probleme;
+        Resultat.ListeValeurs = apprentissage::LireListeValeurs(*Resultat.Valeurs, Probleme);
+        if (!Probleme.empty()) {
+            return ErreurUsage(Probleme);
         }
     }
     return Resultat;

@@ -1,17 +1,23 @@
 // The command line of quilby: no option runs the pad as always; --envoyer
-// types into the other applications; --help and --version as GNU programs do.
+// types into the other applications; --enregistrer records samples; --help
+// and --version as GNU programs do.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilby {
 
 /// What the command line asks for.
 struct TLigneCommande {
     bool Envoyer = false; ///< --envoyer: type into the focused application
+    /// --enregistrer: the recording window, samples on standard output.
+    bool Enregistrer = false;
+    std::optional<std::string> Valeurs;    ///< --valeurs=LISTE, as given
+    std::vector<std::string> ListeValeurs; ///< its values, decoded
     /// Set when the program ends here with this status, printing `Sortie` on
     /// standard output and `Erreur` on standard error: 0 after --help or
     /// --version, 2 for a usage error.

@@ -104,9 +104,9 @@ private:
     void AjusterEncre();
 
     TRolePad FRole;
-    TTrait FTrait;                     // press point, last accepted point, chain
+    TTrait FTrait;                    // press point, last accepted point, chain
     std::vector<TPointPixel> FPoints; // the press, then every move that counted
-    QImage FEncre; // transparent until wiped; what the pad shows over the window
+    QImage FEncre;                    // transparent until wiped; what the pad shows over the window
     QPoint FPlume{0, 0};
     int FLargeurPlume = 1;
     bool FMaintien = false;

@@ -87,9 +87,8 @@ TTable RemplirTable() {
         for (int Code = S.Premier; Code <= S.Dernier; ++Code) {
             const int Rang = Code - S.Premier;
             const char Texte = S.Texte != 0 ? static_cast<char>(S.Texte + Rang) : 0;
-            Table[static_cast<std::size_t>(Code)] =
-                Touche(S.ToucheQt + Rang, Texte, S.Symbole + static_cast<std::uint32_t>(Rang),
-                       S.Pave);
+            Table[static_cast<std::size_t>(Code)] = Touche(
+                S.ToucheQt + Rang, Texte, S.Symbole + static_cast<std::uint32_t>(Rang), S.Pave);
         }
     }
     return Table;

@@ -1,9 +1,11 @@
 // Quilby: a pen-gesture text-entry pad. Reads "Quilby.dico" and "Fond.bmp"
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
-// start-up failed. quilby --envoyer types into the focused application.
+// start-up failed. quilby --envoyer types into the focused application;
+// quilby --enregistrer records sample strokes instead.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Demarrage.h"
+#include "Enregistrement.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
 #include "UMain.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
+    if (Options.Enregistrer) {
+        return quilby::ExecuterEnregistrement(Options.ListeValeurs);
+    }
     // What start-up reads goes beside what it builds, on the other cores.
     quilby::TDemarrage Demarrage;
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));

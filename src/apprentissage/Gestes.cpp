@@ -1,5 +1,6 @@
 #include "Gestes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -192,6 +193,30 @@ std::optional<std::string> NomTouche(std::string_view Valeur) {
     default:
         return "touche " + std::string(Valeur);
     }
+}
+
+std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& Probleme) {
+    Probleme.clear();
+    std::vector<std::string> Valeurs;
+    while (!Liste.empty()) {
+        const std::size_t Virgule = std::min(Liste.find(','), Liste.size());
+        const std::string_view Champ = Liste.substr(0, Virgule);
+        Liste.remove_prefix(std::min(Virgule + 1, Liste.size()));
+        if (Champ.empty()) {
+            continue;
+        }
+        std::string Valeur;
+        if (!LireValeur(Champ, Valeur)) {
+            Probleme = "valeur illisible « " + std::string(Champ) +
+                       " » : après '=', deux chiffres hexadécimaux par octet";
+            return {};
+        }
+        Valeurs.push_back(std::move(Valeur));
+    }
+    if (Valeurs.empty()) {
+        Probleme = "--valeurs demande au moins une valeur";
+    }
+    return Valeurs;
 }
 
 } // namespace quilby::apprentissage

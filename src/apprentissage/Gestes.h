@@ -68,4 +68,10 @@ std::string ProblemeValeur(std::string_view Valeur);
 /// value of two bytes or more that converts to an integer; nothing otherwise.
 std::optional<std::string> NomTouche(std::string_view Valeur);
 
+/// The values of a comma-separated list, each written as in a gesture file
+/// (LireValeur: "=2C" is the comma, "=23" the '#'); empty fields are skipped.
+/// On a field that does not read, or a list without a value, returns nothing
+/// and sets `Probleme` to a message in French; otherwise leaves it empty.
+std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& Probleme);
+
 } // namespace quilby::apprentissage

@@ -62,7 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         TCasLigne{{"Quilby.dico"}, false, 2, "opérande inattendu « Quilby.dico »"},
         TCasLigne{{"--", "--help"}, false, 2, "opérande inattendu « --help »"},
         TCasLigne{{"--help=oui"}, false, 2, "l'option « --help » ne prend pas d'argument"},
-        TCasLigne{{"--envoyer=1"}, false, 2, "l'option « --envoyer » ne prend pas d'argument"}));
+        TCasLigne{{"--envoyer=1"}, false, 2, "l'option « --envoyer » ne prend pas d'argument"},
+        TCasLigne{{"--en"}, false, 2, "option ambiguë « --en »"}, // envoyer, enregistrer
+        TCasLigne{{"--valeurs=a"}, false, 2, "--valeurs ne sert qu'avec --enregistrer"},
+        TCasLigne{{"--enregistrer", "--valeurs"}, false, 2,
+                  "l'option « --valeurs » demande un argument"},
+        TCasLigne{{"--enregistrer", "--valeurs=a,=2"}, false, 2, "valeur illisible « =2 »"},
+        TCasLigne{{"--enregistrer", "--valeurs=,"}, false, 2, "au moins une valeur"},
+        TCasLigne{{"--envoyer", "--enregistrer"}, false, 2, "s'excluent"}));
+
+// The recording window's values, written as in a gesture file.
+TEST(LigneCommande, Enregistrer) {
+    const std::vector<std::string_view> Arguments{"--enr", "--val=a,=2C,,=23"};
+    const TLigneCommande R = AnalyserLigneCommande(Arguments);
+    EXPECT_FALSE(R.Statut);
+    EXPECT_TRUE(R.Enregistrer);
+    EXPECT_FALSE(R.Envoyer);
+    EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"a", ",", "#"}));
+}
 
 // --version prints exactly one line, whatever follows.
 TEST(LigneCommande, Version) {

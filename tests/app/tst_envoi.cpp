@@ -7,6 +7,7 @@
 #include "ModeEnvoi.h"
 #include "Outils.h"
 #include "PadDessin.h"
+#include "Sortie.h"
 #include "UMain.h"
 
 #include <QDir>
@@ -174,6 +175,54 @@ private slots:
         QCOMPARE(Texte()->focusPolicy(), Qt::StrongFocus);
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("Se"));
+    }
+
+    // The output remembers the stroke behind each action and takes the last
+    // text back: in the text area by undoing it, elsewhere by backspaces too.
+    void reprendreLaDerniereAction_data() {
+        QTest::addColumn<bool>("Envoi");
+        QTest::newRow("zone de texte") << false;
+        QTest::newRow("envoi, la zone en écho") << true;
+    }
+
+    void reprendreLaDerniereAction() {
+        QFETCH(bool, Envoi);
+        if (Envoi) {
+            DemarrerAvecEnvoi();
+        } else {
+            Demarrer({nullptr, QStringLiteral("Pas de serveur.")});
+        }
+        Tracer(Pad("PbDessinMaj"), TraitBas);
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        TSortie& Sortie = FFenetre->Sortie();
+        QCOMPARE(Sortie.Historique().size(), std::size_t{2});
+        const TActionFaite& Derniere = Sortie.Historique().back();
+        QCOMPARE(Derniere.Action, (TActionReconnue{arTexte, "e", 0}));
+        QCOMPARE(Derniere.Trait.Role, TRolePad::Minuscules);
+        QCOMPARE(Derniere.Trait.Chaine, std::string("3"));
+        QCOMPARE(Derniere.Trait.Points.size(), TraitDroite.size());
+
+        QVERIFY(Sortie.Reprendre());
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("S"));
+        QCOMPARE(Texte()->textCursor().position(), 1);
+        QCOMPARE(Sortie.Historique().size(), std::size_t{1});
+        if (Envoi) {
+            QCOMPARE(FEnvoi->Actions.back(), (TActionReconnue{arTouche, "", 8}));
+        }
+        // A key cannot be taken back: what it erased is not known.
+        Tracer(Pad("PbDessinMin"), TraitHaut);
+        QCoreApplication::processEvents();
+        QVERIFY(!Sortie.Reprendre());
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
+    }
+
+    // A text the user changed since is not ours to take back.
+    void pasDeRepriseApresUneSaisie() {
+        Demarrer({nullptr, QStringLiteral("Pas de serveur.")});
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        QTest::keyClicks(Texte(), QStringLiteral("x"));
+        QVERIFY(!FFenetre->Sortie().Reprendre());
+        QCOMPARE(Texte()->toPlainText(), QStringLiteral("ex"));
     }
 };
 

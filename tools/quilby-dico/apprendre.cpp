@@ -2,6 +2,8 @@
 #include "commandes.h"
 #include "commun.h"
 
+#include "Options.h"
+
 #include "Apprentissage.h"
 
 #include <cerrno>
@@ -75,15 +77,16 @@ int CommandeApprendre(TArguments Arguments) {
     const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
     TOptionsApprentissage Options;
     bool Rapport = false;
+    enum { OptionRapport, OptionGraine, OptionVariantes };
+    static constexpr TOptionLongue Longues[] = {{"rapport"}, {"graine", true}, {"variantes", true}};
     for (const std::string_view Option : Analyse.Options) {
-        const std::size_t Egal = Option.find('=');
-        const std::string_view Nom = Option.substr(0, Egal);
-        const std::string_view Valeur =
-            Egal == std::string_view::npos ? std::string_view() : Option.substr(Egal + 1);
-        if (Option == "--rapport") {
+        const TOptionLue Lue = LireOptionLongue(Option, Longues);
+        const bool Reconnue = Lue.Etat == TOptionLue::TEtat::Reconnue;
+        if (Reconnue && Lue.Index == OptionRapport) {
             Rapport = true;
-        } else if (!(Nom == "--graine" && LireNombre(Valeur, Options.Graine)) &&
-                   !(Nom == "--variantes" && LireNombre(Valeur, Options.Variantes))) {
+        } else if (!Reconnue ||
+                   !(Lue.Index == OptionGraine ? LireNombre(Lue.Valeur, Options.Graine)
+                                               : LireNombre(Lue.Valeur, Options.Variantes))) {
             return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
                                " »");
         }

@@ -1,116 +1,87 @@
-// enregistrer: a small window with one pad for recording sample strokes.
+// enregistrer: the recording window belongs to the quilby program (quilby
+// --enregistrer); this command checks its arguments, points quilby's standard
+// output at the file, and hands over to it.
 #include "commandes.h"
 #include "commun.h"
 
-#ifdef QUILBY_AVEC_FENETRE
-#include "Application.h"
-#include "Enregistrement.h"
 #include "Gestes.h"
+#include "Options.h"
 
-#include <QStringList>
-#endif
-
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace quilby::outils {
 
-#ifdef QUILBY_AVEC_FENETRE
-
 namespace {
 
-constexpr std::string_view OptionValeurs = "--valeurs=";
+constexpr TOptionLongue Options[] = {{"valeurs", true}};
+
+// quilby beside this program (both are installed in one folder and built in
+// one), else the first on the PATH.
+std::string ProgrammeQuilby() {
+    char Chemin[PATH_MAX];
+    const ssize_t Longueur = readlink("/proc/self/exe", Chemin, sizeof Chemin - 1);
+    if (Longueur > 0) {
+        std::string Voisin(Chemin, static_cast<std::size_t>(Longueur));
+        Voisin.erase(Voisin.rfind('/') + 1);
+        Voisin += "quilby";
+        if (access(Voisin.c_str(), X_OK) == 0) {
+            return Voisin;
+        }
+    }
+    return "quilby";
+}
 
 } // namespace
 
 int CommandeEnregistrer(TArguments Arguments) {
     const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
-    QStringList Valeurs;
+    std::string Valeurs;
     for (const std::string_view Option : Analyse.Options) {
-        if (Option.starts_with(OptionValeurs)) {
-            std::string_view Liste = Option.substr(OptionValeurs.size());
-            // Written as in a gesture file, so "=2C" gives the comma that
-            // separates the list and "=23" the '#'.
-            Valeurs.clear();
-            while (!Liste.empty()) {
-                const std::size_t Virgule = std::min(Liste.find(','), Liste.size());
-                const std::string_view Champ = Liste.substr(0, Virgule);
-                Liste.remove_prefix(std::min(Virgule + 1, Liste.size()));
-                std::string Valeur;
-                if (Champ.empty()) {
-                    continue;
-                }
-                if (!apprentissage::LireValeur(Champ, Valeur)) {
-                    return ErreurUsage("valeur illisible « " + Citer(Champ) +
-                                       " » : après '=', deux chiffres hexadécimaux par octet");
-                }
-                // Values are dictionary bytes: each byte stands for itself.
-                Valeurs.append(
-                    QString::fromLatin1(Valeur.data(), static_cast<qsizetype>(Valeur.size())));
-            }
-            if (Valeurs.isEmpty()) {
-                return ErreurUsage("--valeurs demande au moins une valeur");
-            }
-        } else {
-            return ErreurUsage("option inconnue « " + Citer(Option) + " »");
+        const TOptionLue Lue = LireOptionLongue(Option, Options);
+        if (Lue.Etat != TOptionLue::TEtat::Reconnue) {
+            return ErreurUsage("enregistrer : option inconnue ou mal formée « " + Citer(Option) +
+                               " »");
         }
+        std::string Probleme;
+        apprentissage::LireListeValeurs(Lue.Valeur, Probleme);
+        if (!Probleme.empty()) {
+            return ErreurUsage(Probleme);
+        }
+        Valeurs = Lue.Valeur;
     }
     if (Analyse.Operandes.size() > 1) {
         return ErreurUsage("enregistrer prend au plus un FICHIER");
     }
-
-    std::FILE* Sortie = stdout;
-    std::string Chemin;
     if (!Analyse.Operandes.empty() && Analyse.Operandes[0] != "-") {
-        Chemin = Analyse.Operandes[0];
-        Sortie = std::fopen(Chemin.c_str(), "ab");
-        if (Sortie == nullptr) {
+        const std::string Chemin(Analyse.Operandes[0]);
+        const int Fd = open(Chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (Fd < 0 || dup2(Fd, STDOUT_FILENO) < 0) {
             Signaler("« " + Citer(Chemin, 200) + " » : " + std::strerror(errno));
             return 2;
         }
+        close(Fd);
     }
-    bool EchecEcriture = false;
-    auto Ecrire = [&](const std::string& Ligne) {
-        // One line at a time, flushed, so that nothing is lost if the window is killed.
-        if (std::fwrite(Ligne.data(), 1, Ligne.size(), Sortie) != Ligne.size() ||
-            std::fflush(Sortie) != 0) {
-            EchecEcriture = true;
-        }
-    };
-
-    int argc = 1;
-    char Nom[] = "quilby-dico";
-    char* argv[] = {Nom, nullptr};
-    TApplicationQuilby Application(argc, argv);
-    InitialiserRessources();
-    Application.setApplicationDisplayName(QStringLiteral("Quilby"));
-    Application.setWindowIcon(IconeQuilby());
-    TFenetreEnregistrement Fenetre(Valeurs, Ecrire);
-    QObject::connect(&Fenetre, &TFenetreEnregistrement::termine, &Application,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
-    Fenetre.show();
-    Application.exec();
-
-    if (Sortie != stdout && std::fclose(Sortie) != 0) {
-        EchecEcriture = true;
+    const std::string Programme = ProgrammeQuilby();
+    std::vector<std::string> Texte{Programme, "--enregistrer"};
+    if (!Valeurs.empty()) {
+        Texte.push_back("--valeurs=" + Valeurs);
     }
-    if (EchecEcriture) {
-        Signaler("erreur d'écriture des tracés");
-        return 2;
+    std::vector<char*> Argv;
+    for (std::string& Argument : Texte) {
+        Argv.push_back(Argument.data());
     }
-    return 0;
-}
-
-#else
-
-int CommandeEnregistrer(TArguments) {
-    Signaler("enregistrer : construit sans la fenêtre Qt (QUILBY_BUILD_APP=OFF)");
+    Argv.push_back(nullptr);
+    std::fflush(stdout);
+    execvp(Programme.c_str(), Argv.data());
+    Signaler("enregistrer : impossible de lancer « " + Citer(Programme, 200) +
+             " », qui ouvre la fenêtre d'enregistrement : " + std::strerror(errno));
     return 2;
 }
-
-#endif
 
 } // namespace quilby::outils

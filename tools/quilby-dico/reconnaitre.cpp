@@ -2,6 +2,8 @@
 #include "commandes.h"
 #include "commun.h"
 
+#include "Options.h"
+
 #include "UGestionOCR.h"
 
 #include <string>
@@ -45,8 +47,9 @@ bool Reconnaitre(std::string_view Chaine, const TListeDico& Liste, bool Majuscul
 int CommandeReconnaitre(TArguments Arguments) {
     const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
     bool Majuscules = false;
+    static constexpr TOptionLongue Options[] = {{"majuscules"}};
     for (const std::string_view Option : Analyse.Options) {
-        if (Option == "--majuscules")
+        if (LireOptionLongue(Option, Options).Etat == TOptionLue::TEtat::Reconnue)
             Majuscules = true;
         else
             return ErreurUsage("reconnaitre : option inconnue « " + Citer(Option) +
