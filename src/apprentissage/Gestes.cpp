@@ -27,16 +27,6 @@ bool LirePoint(std::string_view Mot, TPointPixel& Point) {
     return Entier(Mot.substr(0, Virgule), Point.X) && Entier(Mot.substr(Virgule + 1), Point.Y);
 }
 
-int ChiffreHexa(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string EcrireValeur(std::string_view Valeur) {
@@ -62,8 +52,8 @@ bool LireValeur(std::string_view Champ, std::string& Valeur) {
         return false;
     Valeur.clear();
     for (std::size_t I = 0; I < Champ.size(); I += 2) {
-        const int Haut = ChiffreHexa(Champ[I]);
-        const int Bas = ChiffreHexa(Champ[I + 1]);
+        const int Haut = ValeurHexa(Champ[I]);
+        const int Bas = ValeurHexa(Champ[I + 1]);
         if (Haut < 0 || Bas < 0)
             return false;
         Valeur += static_cast<char>(Haut * 16 + Bas);

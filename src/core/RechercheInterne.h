@@ -1,6 +1,7 @@
 // Shared between the search index and its per-instruction-set block kernels.
 #pragma once
 
+#include "RechercheTrace.h"
 #include "UGestionOCR.h"
 
 #include <array>
@@ -68,5 +69,9 @@ QUILBY_NOYAU(CalculerBlocSse2);
 QUILBY_NOYAU(CalculerBlocAvx2);
 QUILBY_NOYAU(CalculerBlocAvx512);
 #endif
+
+/// The kernel that computes the way `Voie`; the scalar one for a way this
+/// build has no kernel for. The caller checks VoieDisponible first.
+TCalculBloc NoyauPour(TVoieCalcul Voie);
 
 } // namespace quilby::recherche

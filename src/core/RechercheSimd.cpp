@@ -2,6 +2,7 @@
 // target through function attributes only, so this file builds for plain
 // x86-64 and the caller picks a kernel the CPU can run.
 #include "RechercheInterne.h"
+#include "RechercheTrace.h"
 
 #include <cstring>
 
@@ -322,4 +323,64 @@ QUILBY_NOYAU(CalculerBlocAvx512) {
 
 #endif // __x86_64__
 
+// The kernel for each way of computing; the automatic way is the fastest the
+// CPU runs.
+TCalculBloc NoyauPour(TVoieCalcul Voie) {
+    switch (Voie) {
+    case TVoieCalcul::Automatique:
+        return NoyauPour(VoieAutomatique());
+#if defined(__x86_64__)
+    case TVoieCalcul::Sse2:
+        return CalculerBlocSse2;
+    case TVoieCalcul::Avx2:
+        return CalculerBlocAvx2;
+    case TVoieCalcul::Avx512:
+        return CalculerBlocAvx512;
+#else
+    case TVoieCalcul::Sse2:
+    case TVoieCalcul::Avx2:
+    case TVoieCalcul::Avx512:
+#endif
+    case TVoieCalcul::Scalaire:
+        break;
+    }
+    return CalculerBlocScalaire;
+}
+
 } // namespace quilby::recherche
+
+namespace quilby {
+
+bool VoieDisponible(TVoieCalcul Voie) noexcept {
+    switch (Voie) {
+    case TVoieCalcul::Automatique:
+    case TVoieCalcul::Scalaire:
+        return true;
+#if defined(__x86_64__)
+    case TVoieCalcul::Sse2:
+        return true;
+    case TVoieCalcul::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case TVoieCalcul::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    case TVoieCalcul::Sse2:
+    case TVoieCalcul::Avx2:
+    case TVoieCalcul::Avx512:
+        return false;
+#endif
+    }
+    return false;
+}
+
+TVoieCalcul VoieAutomatique() noexcept {
+    static const TVoieCalcul Voie = [] {
+        for (const TVoieCalcul v : {TVoieCalcul::Avx512, TVoieCalcul::Avx2, TVoieCalcul::Sse2})
+            if (VoieDisponible(v))
+                return v;
+        return TVoieCalcul::Scalaire;
+    }();
+    return Voie;
+}
+
+} // namespace quilby

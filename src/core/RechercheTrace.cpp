@@ -1,3 +1,20 @@
+// The search over a whole dictionary gives exactly what measuring every entry
+// with DistanceTrace, in order, would give: the same entry, distance and
+// error. The fast paths keep that through four escapes, each written once:
+// - The pair of digits 0 and 9 costs -1. The 8-bit kernels cannot go below
+//   zero, so a block holding an entry digit that costs less than zero
+//   against a digit of the stroke (NegatifsContre) is measured entry by
+//   entry with the 32-bit recurrence.
+// - The kernels' distances stop at 255 (Plafond). Saturated lanes matter
+//   only when no entry came below it; they are then measured again in 32
+//   bits (RemesurerPlafonnees).
+// - Chains longer than LongueurMaxBloc (128 codes) are not packed in blocks:
+//   they are measured one by one (FLongues).
+// - Errors come first and in the plain algorithm's order: a stroke or an
+//   entry holding a non-digit raises the EConvertError that the plain loop
+//   would have raised first, naming the same character
+//   (EchouerSiNonChiffre), whatever distances were found before it.
+// The kernel for the CPU is picked beside the kernels (RechercheSimd.cpp).
 #include "RechercheTrace.h"
 
 #include "RechercheInterne.h"
@@ -83,28 +100,6 @@ struct TMeilleure {
     }
 };
 
-TCalculBloc NoyauPour(TVoieCalcul Voie) {
-    switch (Voie) {
-    case TVoieCalcul::Automatique:
-        return NoyauPour(VoieAutomatique());
-#if defined(__x86_64__)
-    case TVoieCalcul::Sse2:
-        return CalculerBlocSse2;
-    case TVoieCalcul::Avx2:
-        return CalculerBlocAvx2;
-    case TVoieCalcul::Avx512:
-        return CalculerBlocAvx512;
-#else
-    case TVoieCalcul::Sse2:
-    case TVoieCalcul::Avx2:
-    case TVoieCalcul::Avx512:
-#endif
-    case TVoieCalcul::Scalaire:
-        break;
-    }
-    return CalculerBlocScalaire;
-}
-
 // The kernels' work memory comes in whole aligned vectors.
 struct alignas(64) O64 {
     std::uint8_t Octets[VoiesBloc];
@@ -115,38 +110,6 @@ std::uint64_t VoiesValides(std::size_t Restantes) {
 }
 
 } // namespace
-
-bool VoieDisponible(TVoieCalcul Voie) noexcept {
-    switch (Voie) {
-    case TVoieCalcul::Automatique:
-    case TVoieCalcul::Scalaire:
-        return true;
-#if defined(__x86_64__)
-    case TVoieCalcul::Sse2:
-        return true;
-    case TVoieCalcul::Avx2:
-        return __builtin_cpu_supports("avx2");
-    case TVoieCalcul::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-#else
-    case TVoieCalcul::Sse2:
-    case TVoieCalcul::Avx2:
-    case TVoieCalcul::Avx512:
-        return false;
-#endif
-    }
-    return false;
-}
-
-TVoieCalcul VoieAutomatique() noexcept {
-    static const TVoieCalcul Voie = [] {
-        for (const TVoieCalcul v : {TVoieCalcul::Avx512, TVoieCalcul::Avx2, TVoieCalcul::Sse2})
-            if (VoieDisponible(v))
-                return v;
-        return TVoieCalcul::Scalaire;
-    }();
-    return Voie;
-}
 
 const char* NomVoie(TVoieCalcul Voie) noexcept {
     switch (Voie) {

@@ -34,16 +34,6 @@ char VersMinuscule(char C) {
     return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
 }
 
-int ValeurHexa(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 constexpr bool Symetrique(const decltype(CoutsChiffres)& Couts) {
     for (std::size_t a = 0; a < Couts.size(); ++a)
         for (std::size_t b = 0; b < Couts.size(); ++b)
@@ -54,6 +44,16 @@ constexpr bool Symetrique(const decltype(CoutsChiffres)& Couts) {
 static_assert(Symetrique(CoutsChiffres), "the distances measure along the shorter chain");
 
 } // namespace
+
+int ValeurHexa(char C) noexcept {
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
 
 EConvertError::EConvertError(std::string Texte)
     : std::runtime_error(MessageConversion(Texte)), FTexte(std::move(Texte)),

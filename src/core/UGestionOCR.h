@@ -101,6 +101,9 @@ private:
     std::string FTrace;
 };
 
+/// The value 0 to 15 of a hexadecimal digit (either case); -1 for any other byte.
+int ValeurHexa(char C) noexcept;
+
 /// Decimal integer conversion of one 8-bit string, as used for dictionary
 /// values: leading spaces, an optional sign, then decimal digits (within
 /// 32 bits signed) or a hexadecimal number after '$', 'x', 'X', '0x' or '0X'

@@ -168,4 +168,13 @@ bool ChargerPourCommande(const std::string& Chemin, TListeDico& Liste) {
     return false;
 }
 
+int UnFichierSansOption(const TArgumentsAnalyses& Analyse, std::string_view SousCommande) {
+    const std::string Nom(SousCommande);
+    if (!Analyse.Options.empty())
+        return ErreurUsage(Nom + " : option inconnue « " + Citer(Analyse.Options.front()) + " »");
+    if (Analyse.Operandes.size() != 1)
+        return ErreurUsage(Nom + " : il faut exactement un FICHIER");
+    return 0;
+}
+
 } // namespace quilby::outils

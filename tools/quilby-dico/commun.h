@@ -48,6 +48,10 @@ struct TArgumentsAnalyses {
 };
 TArgumentsAnalyses AnalyserArguments(std::span<const std::string_view> Arguments);
 
+/// For a subcommand that takes exactly one FICHIER and no option: 0 when
+/// `Analyse` is that, else the usage error reported (status 2).
+int UnFichierSansOption(const TArgumentsAnalyses& Analyse, std::string_view SousCommande);
+
 /// Reads lines from a file descriptor it does not own. A line ends at LF or at
 /// CR LF (neither is part of it); the last line needs no end. Before each read
 /// that may block it flushes standard output, so that a program driving the

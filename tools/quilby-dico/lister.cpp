@@ -8,10 +8,8 @@ namespace quilby::outils {
 
 int CommandeLister(TArguments Arguments) {
     const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
-    if (!Analyse.Options.empty())
-        return ErreurUsage("lister : option inconnue « " + Citer(Analyse.Options.front()) + " »");
-    if (Analyse.Operandes.size() != 1)
-        return ErreurUsage("lister : il faut exactement un FICHIER");
+    if (const int Statut = UnFichierSansOption(Analyse, "lister"))
+        return Statut;
 
     TListeDico Liste;
     if (!ChargerPourCommande(std::string(Analyse.Operandes[0]), Liste))

@@ -237,10 +237,8 @@ private:
 
 int CommandeVerifier(TArguments Arguments) {
     const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
-    if (!Analyse.Options.empty())
-        return ErreurUsage("verifier : option inconnue « " + Citer(Analyse.Options.front()) + " »");
-    if (Analyse.Operandes.size() != 1)
-        return ErreurUsage("verifier : il faut exactement un FICHIER");
+    if (const int Statut = UnFichierSansOption(Analyse, "verifier"))
+        return Statut;
     const std::string Chemin(Analyse.Operandes[0]);
     const std::string Nom = "« " + Citer(Chemin, 200) + " »";
 
