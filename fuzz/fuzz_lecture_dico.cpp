@@ -36,11 +36,11 @@ std::vector<modele::Ligne> LireParPaquets(std::string_view Octets, std::size_t P
     }
     ::close(Paire[1]);
     std::vector<modele::Ligne> Lues;
-    const bool Lu = LireLignesDico(Paire[0], [&](const TLigneDico& L) {
+    const bool Lu = static_cast<bool>(LireLignesDico(Paire[0], [&](const TLigneDico& L) {
         fuzz::Exiger(L.Texte.find_first_of("\n\r\x1a") == std::string_view::npos,
                      "line end or byte 26 inside a line", L.Texte);
         Lues.push_back({std::string(L.Texte), L.Numero, L.CrIsole});
-    });
+    }));
     ::close(Paire[0]);
     fuzz::Exiger(Lu, "reading from a socket failed");
     return Lues;

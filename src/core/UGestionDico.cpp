@@ -105,7 +105,7 @@ const TIndexRecherche& TListeDico::Index() const {
     return *FIndex;
 }
 
-bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir) {
+TChargementDico LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir) {
     constexpr char LF = 10, CR = 13, CtrlZ = 26;
     std::string Ligne;
     TLigneDico Courante;
@@ -128,7 +128,7 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
         if (Lus < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return {TEchecDico::ErreurLecture, errno};
         }
         if (Lus == 0)
             break;
@@ -168,7 +168,7 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
                     Courante.CoupeeParCtrlZ = true;
                     Emettre();
                 }
-                return true;
+                return {};
             }
         }
     }
@@ -176,7 +176,7 @@ bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevo
         Courante.CrIsole = true;
     if (Entamee)
         Emettre();
-    return true;
+    return {};
 }
 
 TFichierDico::TFichierDico(const std::string& Chemin, bool OrdinaireSeul) {
@@ -225,13 +225,11 @@ TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
         struct stat Etat {};
         if (::fstat(Fichier.Fd(), &Etat) == 0 && S_ISREG(Etat.st_mode))
             Liste.Prevoir(static_cast<std::size_t>(Etat.st_size));
-        errno = 0;
-        if (!LireLignesDico(Fichier.Fd(), [&](const TLigneDico& Ligne) {
-                const std::size_t Egal = Ligne.Texte.find('=');
-                if (Egal != std::string_view::npos)
-                    Liste.Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
-            }))
-            Chargement = {TEchecDico::ErreurLecture, errno};
+        Chargement = LireLignesDico(Fichier.Fd(), [&](const TLigneDico& Ligne) {
+            const std::size_t Egal = Ligne.Texte.find('=');
+            if (Egal != std::string_view::npos)
+                Liste.Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
+        });
     } catch (const std::bad_alloc&) {
         Chargement = {TEchecDico::TropGrand, ENOMEM};
     } catch (const std::length_error&) {

@@ -78,12 +78,6 @@ struct TLigneDico {
     bool CoupeeParCtrlZ = false; ///< a byte 26 inside the line ended the text
 };
 
-/// Reads a dictionary file's bytes from the open descriptor `Fd` by the
-/// reading rules (LF or CR LF ends a line, a lone CR is dropped, byte 26 ends
-/// the text, no length limit) and hands each line to `Recevoir`, in order.
-/// Returns false when a read fails (the lines before it were handed over).
-bool LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir);
-
 inline constexpr std::string_view MessageDicoAbsent =
     "Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
 
@@ -105,6 +99,13 @@ struct TChargementDico {
     int Erreur = 0;
     explicit operator bool() const noexcept { return Echec == TEchecDico::Aucun; }
 };
+
+/// Reads a dictionary file's bytes from the open descriptor `Fd` by the
+/// reading rules (LF or CR LF ends a line, a lone CR is dropped, byte 26 ends
+/// the text, no length limit) and hands each line to `Recevoir`, in order.
+/// Returns ErreurLecture with the system's error number when a read fails
+/// (the lines before it were handed over).
+TChargementDico LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir);
 
 /// A dictionary file opened as the loader reads it: read-only, under a shared
 /// lock that keeps out writers who lock it, without waiting on a FIFO that has

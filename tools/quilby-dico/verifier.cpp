@@ -259,12 +259,11 @@ int CommandeVerifier(TArguments Arguments) {
     }
 
     TVerificateur Verificateur;
-    const bool Lu =
+    const TChargementDico Lu =
         LireLignesDico(Fichier.Fd(), [&](const TLigneDico& L) { Verificateur.Ligne(L); });
     if (!Lu) {
-        const int Cause = errno;
         std::fflush(stdout);
-        Signaler("erreur de lecture de " + Nom + " : " + std::strerror(Cause));
+        Signaler("erreur de lecture de " + Nom + " : " + std::strerror(Lu.Erreur));
         return 2;
     }
     Verificateur.VerifierCtrlZ(Fichier.Fd());
