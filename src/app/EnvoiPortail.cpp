@@ -27,14 +27,17 @@ QString CheminDe(const QVariant& Valeur) {
 
 } // namespace
 
-TEnvoiPortail::TEnvoiPortail(QDBusConnection Bus, QObject* Parent)
-    : TEnvoi(Parent), FBus(std::move(Bus)) {}
+TEnvoiPortail::TEnvoiPortail(QDBusConnection Bus, QObject* Parent,
+                             std::chrono::milliseconds DelaiReponse)
+    : TEnvoi(Parent), FBus(std::move(Bus)), FDelaiReponse(DelaiReponse) {}
 
 TEnvoiPortail::~TEnvoiPortail() {
     NePlusSuivre();
     if (!FSession.isEmpty() && FBus.isConnected()) {
-        FBus.send(QDBusMessage::createMethodCall(QLatin1String(ServicePortail), FSession,
-                                                 InterfaceSession, QStringLiteral("Close")));
+        QDBusMessage Fermeture = QDBusMessage::createMethodCall(
+            QLatin1String(ServicePortail), FSession, InterfaceSession, QStringLiteral("Close"));
+        Fermeture.setAutoStartService(false);
+        FBus.send(Fermeture);
     }
 }
 
@@ -168,9 +171,7 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
         }
         FEtape = TEtape::Pret;
         emit pret();
-        for (const std::uint32_t Symbole : std::exchange(FEnAttente, {})) {
-            EnvoyerSymbole(Symbole);
-        }
+        EnvoyerSuivant();
         break;
     default:
         break;
@@ -183,29 +184,60 @@ void TEnvoiPortail::Fermee(const QVariantMap&) {
 }
 
 void TEnvoiPortail::Envoyer(const TActionReconnue& Action) {
-    for (const std::uint32_t Symbole : SymbolesAction(Action)) {
-        if (FEtape == TEtape::Pret) {
-            EnvoyerSymbole(Symbole);
-        } else if (FEtape != TEtape::Fin) {
-            FEnAttente.push_back(Symbole);
-        }
+    if (FEtape == TEtape::Fin) {
+        return;
     }
+    for (const std::uint32_t Symbole : SymbolesAction(Action)) {
+        FFile.push_back(Symbole);
+    }
+    EnvoyerSuivant();
 }
 
-void TEnvoiPortail::EnvoyerSymbole(std::uint32_t Symbole) {
-    for (const uint Etat : {1u, 0u}) { // pressed, released
-        QDBusMessage Message = Appel(InterfaceBureau, QStringLiteral("NotifyKeyboardKeysym"));
-        Message.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap(),
-                              static_cast<int>(Symbole), Etat});
-        auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Message), this);
-        connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* W) {
-                    W->deleteLater();
-                    if (W->isError() && FEtape == TEtape::Pret) {
-                        EchecAppel(*W);
-                    }
-                });
+void TEnvoiPortail::EnvoyerSuivant() {
+    if (FEtape != TEtape::Pret || FAppelEnCours || FFile.empty()) {
+        return;
     }
+    const std::uint32_t Symbole = FFile.front();
+    FFile.pop_front();
+    Notifier(Symbole, true);
+}
+
+QDBusMessage TEnvoiPortail::MessageTouche(std::uint32_t Symbole, bool Enfonce) const {
+    QDBusMessage Message = Appel(InterfaceBureau, QStringLiteral("NotifyKeyboardKeysym"));
+    Message.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap(),
+                          static_cast<int>(Symbole), Enfonce ? 1u : 0u});
+    return Message;
+}
+
+void TEnvoiPortail::Notifier(std::uint32_t Symbole, bool Enfonce) {
+    FAppelEnCours = true;
+    const auto Delai = static_cast<int>(FDelaiReponse.count());
+    auto* Veilleur =
+        new QDBusPendingCallWatcher(FBus.asyncCall(MessageTouche(Symbole, Enfonce), Delai), this);
+    connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
+            [this, Symbole, Enfonce](QDBusPendingCallWatcher* W) {
+                W->deleteLater();
+                FAppelEnCours = false;
+                if (FEtape != TEtape::Pret) {
+                    return;
+                }
+                if (W->isError()) {
+                    if (Enfonce) {
+                        // Unanswered is not undone: the press may still reach the
+                        // desktop, and its release goes behind it whatever happens.
+                        QDBusMessage Relache = MessageTouche(Symbole, false);
+                        Relache.setAutoStartService(false); // not for a portal that went away
+                        FBus.send(Relache);
+                    }
+                    EchecAppel(*W);
+                    return;
+                }
+                if (Enfonce) {
+                    Notifier(Symbole, false);
+                } else {
+                    EnvoyerSuivant();
+                }
+            });
 }
 
 void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
@@ -214,6 +246,12 @@ void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
     case QDBusError::ServiceUnknown:
         Echouer(QStringLiteral("Le portail du bureau (xdg-desktop-portal) est absent de la "
                                "session."));
+        break;
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::Disconnected:
+        Echouer(QStringLiteral("Le portail du bureau ne répond plus."));
         break;
     case QDBusError::UnknownMethod:
     case QDBusError::UnknownInterface:
@@ -236,7 +274,7 @@ void TEnvoiPortail::Echouer(const QString& Raison) {
     }
     FEtape = TEtape::Fin;
     NePlusSuivre();
-    FEnAttente.clear();
+    FFile.clear();
     emit interrompu(Raison);
 }
 

@@ -10,8 +10,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 class QDBusMessage;
 class QDBusPendingCall;
@@ -22,16 +23,27 @@ namespace quilby {
 inline constexpr char ServicePortail[] = "org.freedesktop.portal.Desktop";
 inline constexpr char CheminPortail[] = "/org/freedesktop/portal/desktop";
 
+/// How long a key call may wait for the portal's reply before sending counts
+/// as impossible. A desktop answers within milliseconds; a busy one may take
+/// a second or two.
+inline constexpr std::chrono::milliseconds DelaiReponsePortail{5000};
+
 /// A remote desktop session with the keyboard only, through which each symbol
 /// is sent as NotifyKeyboardKeysym, pressed then released. Demarrer asks the
 /// portal: CreateSession, SelectDevices (keyboard), Start; each request's
 /// answer comes as the Response signal of its request object. Symbols sent
 /// before the session has started wait and go once it has.
+///
+/// One call at a time: each waits for the portal's reply before the next one
+/// goes, since the portal handles the calls it holds on threads of its own and
+/// may pass them on in any order. A press is always followed by its release,
+/// even when the press failed or went unanswered: a key is never left down.
 class TEnvoiPortail final : public TEnvoi {
     Q_OBJECT
 public:
     explicit TEnvoiPortail(QDBusConnection Bus = QDBusConnection::sessionBus(),
-                           QObject* Parent = nullptr);
+                           QObject* Parent = nullptr,
+                           std::chrono::milliseconds DelaiReponse = DelaiReponsePortail);
     /// Closes the session.
     ~TEnvoiPortail() override;
 
@@ -53,7 +65,9 @@ private:
     void RepondreDemande(uint Code, const QVariantMap& Resultats);
     void Suivre(const QString& Chemin);
     void NePlusSuivre();
-    void EnvoyerSymbole(std::uint32_t Symbole);
+    void EnvoyerSuivant();
+    void Notifier(std::uint32_t Symbole, bool Enfonce);
+    QDBusMessage MessageTouche(std::uint32_t Symbole, bool Enfonce) const;
     void Echouer(const QString& Raison);
     void EchecAppel(const QDBusPendingCall& Appel);
     QDBusMessage Appel(const QString& Interface, const QString& Methode) const;
@@ -63,7 +77,9 @@ private:
     QString FDemande; // the request object whose Response is awaited
     QString FSession;
     int FJetons = 0;
-    std::vector<std::uint32_t> FEnAttente;
+    std::chrono::milliseconds FDelaiReponse;
+    std::deque<std::uint32_t> FFile; // symbols still to type, in order
+    bool FAppelEnCours = false;      // a key call awaits its reply
 
 private slots:
     void Reponse(uint Code, const QVariantMap& Resultats);

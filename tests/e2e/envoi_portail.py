@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""End-to-end cases of `quilby --envoyer` against the stand-in portal, about the key calls
+themselves: `envoi_portail.py CAS ...`. The program runs in weston (itself a window of an Xvfb, so
+that strokes are drawn with real pointer events), the stand-in portal on the private session bus.
+
+- desordre: the portal passes key calls on in any order, as the real one does on its threads; the
+  keys still reach it in order, press then release, one call at a time.
+- muet: the portal stops answering in the middle of a sentence: the key left unanswered is
+  released all the same, one box says so, the default mode follows, and nothing drawn is lost.
+
+The servers and the program come from envoi.py and harnais.py.
+"""
+
+import argparse
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import harnais  # noqa: E402
+from cas import Contexte  # noqa: E402
+from envoi import (  # noqa: E402
+    TEXTE_FINAL, TRAITS, Portail, Weston, comparer_zone, dessiner_traits, lancer_wayland,
+    refus_puis_mode_ordinaire, session_de, symboles_attendus)
+from harnais import PAD_MAJ, PAD_MIN, Ecran, attendre, verifier  # noqa: E402
+
+RAISON_MUET = "Le portail du bureau ne répond plus."
+
+
+def appels_touches(portail):
+    return [a for a in portail.appels() if a["appel"] == "NotifyKeyboardKeysym"]
+
+
+def demarrer(c, *options):
+    portail = Portail(c.ecran, *options)
+    weston = Weston(c.ecran, c.largeur, c.hauteur)
+    app = lancer_wayland(c, weston)
+    attendre(lambda: "Start" in portail.noms(), 10,
+             lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
+    return portail, weston, app
+
+
+def cas_desordre(c):
+    """Strokes drawn back to back, the portal passing key calls on after delays of their own:
+    every symbol arrives in the order drawn, its press then its release, and no call is sent
+    while another awaits its answer."""
+    portail, _, app = demarrer(c, "--desordre")
+    dessiner_traits(c, app, TRAITS)
+    attendu = symboles_attendus(TRAITS)
+    attendre(lambda: len(appels_touches(portail)) >= 2 * len(attendu), 20,
+             lambda: f"toutes les touches passées ({len(appels_touches(portail))} appels sur "
+                     f"{2 * len(attendu)})")
+    appels = appels_touches(portail)
+    session = session_de(portail)
+    recus = [(a["arguments"][2], a["arguments"][3]) for a in appels]
+    verifier(recus == [(s, e) for s in attendu for e in (1, 0)],
+             f"touches passées {[(hex(s), e) for s, e in recus]}, attendues "
+             f"{[hex(s) for s in attendu]} (appui puis relâchement)")
+    verifier(all(a["arguments"][0] == session for a in appels), "une touche hors de la session")
+    en_vol = [a["en_vol"] for a in appels]
+    verifier(max(en_vol) == 0, f"appels envoyés avant la réponse du précédent : {en_vol}")
+    comparer_zone(c.ecran, app.pid, TEXTE_FINAL, "la zone de texte de quilby")
+
+
+def cas_muet(c):
+    """The portal answers the keys of H, then never again: the press of e goes unanswered, its
+    release follows it all the same, and after the wait one box says the portal no longer
+    answers; no further key is sent. The text area holds everything drawn, during the wait too,
+    and the default mode writes there afterwards."""
+    portail, _, app = demarrer(c, "--muet-apres", "2")
+    traits = [(PAD_MAJ, "h"), (PAD_MIN, "e"), (PAD_MIN, "l"), (PAD_MIN, "l")]
+    debut = time.monotonic()
+    dessiner_traits(c, app, traits)
+    refus_puis_mode_ordinaire(c, app, RAISON_MUET, "Hell", portail=portail)
+    attente = time.monotonic() - debut
+    recus = [(a["arguments"][2], a["arguments"][3], bool(a.get("sans_reponse")))
+             for a in appels_touches(portail)]
+    verifier(recus == [(ord("H"), 1, False), (ord("H"), 0, False), (ord("e"), 1, True),
+                       (ord("e"), 0, True)],
+             f"touches reçues {recus} : il faut H, puis l'appui de e resté sans réponse suivi de "
+             "son relâchement, puis rien")
+    verifier(attente < 30, f"le message a mis {attente:.1f} s")
+    verifier(portail.noms()[-1] == "Session.Close",
+             f"la session n'est pas fermée : {portail.noms()[-3:]}")
+
+
+CAS = {"desordre": cas_desordre, "muet": cas_muet}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("cas", choices=sorted(CAS))
+    p.add_argument("--quilby", required=True)
+    p.add_argument("--donnees", required=True, help="folder holding the default data files")
+    p.add_argument("--artefacts", required=True, help="where failure screenshots go")
+    args = p.parse_args()
+    for nom in ("quilby", "donnees", "artefacts"):
+        setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
+    args.gestionnaire = "aucun"
+
+    nom = f"portail-{args.cas}"
+    debut = time.monotonic()
+    with Ecran(args.artefacts, nom, "aucun") as ecran:
+        # What the program keeps of a grant stays in the case's folder.
+        ecran.env["XDG_STATE_HOME"] = str(ecran.temp / "etat")
+        c = Contexte(args, ecran)
+        try:
+            CAS[args.cas](c)
+        except Exception as e:
+            harnais.rapporter_echec(nom, e, ecran.capture(nom), c.applications)
+            c.nettoyer()
+            return 1
+        c.nettoyer()
+    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
