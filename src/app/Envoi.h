@@ -34,6 +34,9 @@ public:
 signals:
     /// Sending has stopped for good; `Raison` tells the user why, in French.
     void interrompu(const QString& Raison);
+    /// The desktop asks the user whether Quilby may type (true), or has had
+    /// the answer (false).
+    void autorisationDemandee(bool EnCours);
 };
 
 /// The key symbol of one byte of an arTexte, read as Latin-1 like the text

@@ -160,11 +160,13 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
         break;
     case TEtape::Choix:
         FEtape = TEtape::Lancement;
+        emit autorisationDemandee(true);
         // No parent window to name: the window never takes the focus.
         Demander(QStringLiteral("Start"),
                  {QVariant::fromValue(QDBusObjectPath(FSession)), QString()}, {});
         break;
     case TEtape::Lancement:
+        emit autorisationDemandee(false);
         if ((Resultats.value(QStringLiteral("devices")).toUInt() & Clavier) == 0) {
             Echouer(QStringLiteral("Le clavier n'a pas été accordé à Quilby."));
             return;

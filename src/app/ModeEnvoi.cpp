@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace quilby {
 
@@ -32,12 +33,35 @@ void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
     }
 }
 
+bool SessionWayland() {
+    const QByteArray Type = qgetenv("XDG_SESSION_TYPE");
+    if (Type == "wayland") {
+        return true;
+    }
+    if (Type == "x11") {
+        return false;
+    }
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void ChoisirPlateformeEnvoi() {
+    if (!SessionWayland() || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return;
+    }
+    const QByteArray Choisie = qgetenv("QT_QPA_PLATFORM");
+    if (!Choisie.isEmpty() && !Choisie.startsWith("wayland")) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 TChoixEnvoi ChoisirEnvoi() {
     const QString Plateforme = QGuiApplication::platformName();
+    const bool X11 = Plateforme == QLatin1String("xcb");
     TChoixEnvoi Choix;
-    if (Plateforme == QLatin1String("xcb")) {
+    if (X11 && !SessionWayland()) {
         Choix.Envoi = TEnvoiX11::Ouvrir(Choix.Raison);
-    } else if (Plateforme.startsWith(QLatin1String("wayland"))) {
+    } else if (X11 || Plateforme.startsWith(QLatin1String("wayland"))) {
         auto Portail = std::make_unique<TEnvoiPortail>();
         Portail->Demarrer();
         Choix.Envoi = std::move(Portail);
@@ -59,6 +83,8 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
     // Queued: the box opens from the event loop, never inside a stroke's handling.
     connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
             Qt::QueuedConnection);
+    connect(FEnvoi.get(), &TEnvoi::autorisationDemandee, this,
+            [this](bool EnCours) { GarderAuDessus(!EnCours); });
     FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
     Basculer(true);
     AppliquerFenetreEnvoi(FFenetre, true);
@@ -97,6 +123,16 @@ TModeEnvoi::~TModeEnvoi() {
     if (FEnvoi) {
         Basculer(false);
     }
+}
+
+// On the window already shown, through its native window alone: the widget's
+// own flags would hide it and show it again.
+void TModeEnvoi::GarderAuDessus(bool AuDessus) {
+    QWindow* Fenetre = FFenetre.windowHandle();
+    if (Fenetre == nullptr || !FEnvoi) {
+        return;
+    }
+    Fenetre->setFlag(Qt::WindowStaysOnTopHint, AuDessus);
 }
 
 void TModeEnvoi::Interrompre(const QString& Raison) {
