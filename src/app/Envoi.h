@@ -37,6 +37,8 @@ signals:
     /// The desktop asks the user whether Quilby may type (true), or has had
     /// the answer (false).
     void autorisationDemandee(bool EnCours);
+    /// `Caractere` was not sent: the keyboard layout cannot type it.
+    void absentDuClavier(const QString& Caractere);
 };
 
 /// The key symbol of one byte of an arTexte, read as Latin-1 like the text
@@ -49,6 +51,10 @@ std::optional<std::uint32_t> SymboleOctet(unsigned char Octet);
 /// knows (InjecterTouche): letters give their lowercase symbol, keypad keys
 /// their keypad symbol. None for any other code.
 std::optional<std::uint32_t> SymboleToucheVirtuelle(std::uint8_t Code);
+
+/// What a key symbol writes, for the user: the character of a Latin-1 or
+/// Unicode symbol, the symbol's name otherwise.
+QString TexteSymbole(std::uint32_t Symbole);
 
 /// The symbols `Action` types, in order; empty for arAucune and arQuitter.
 std::vector<std::uint32_t> SymbolesAction(const TActionReconnue& Action);

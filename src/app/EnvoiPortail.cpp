@@ -196,12 +196,15 @@ void TEnvoiPortail::Envoyer(const TActionReconnue& Action) {
 }
 
 void TEnvoiPortail::EnvoyerSuivant() {
-    if (FEtape != TEtape::Pret || FAppelEnCours || FFile.empty()) {
-        return;
+    while (FEtape == TEtape::Pret && !FAppelEnCours && !FFile.empty()) {
+        const std::uint32_t Symbole = FFile.front();
+        FFile.pop_front();
+        if (!FTapable || FTapable(Symbole)) {
+            Notifier(Symbole, true);
+        } else {
+            emit absentDuClavier(TexteSymbole(Symbole));
+        }
     }
-    const std::uint32_t Symbole = FFile.front();
-    FFile.pop_front();
-    Notifier(Symbole, true);
 }
 
 QDBusMessage TEnvoiPortail::MessageTouche(std::uint32_t Symbole, bool Enfonce) const {

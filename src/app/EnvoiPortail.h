@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 class QDBusMessage;
 class QDBusPendingCall;
@@ -53,6 +54,13 @@ public:
     void Demarrer();
     bool Pret() const noexcept { return FEtape == TEtape::Pret; }
     void Envoyer(const TActionReconnue& Action) override;
+    /// Tells which symbols the keyboard layout types: the desktop types a
+    /// symbol only on a key of its layout and drops any other without a word,
+    /// so those are not sent, and absentDuClavier() says so. Without it every
+    /// symbol is sent.
+    void DefinirDisposition(std::function<bool(std::uint32_t)> Tapable) {
+        FTapable = std::move(Tapable);
+    }
 
 signals:
     void pret();
@@ -78,6 +86,7 @@ private:
     QString FSession;
     int FJetons = 0;
     std::chrono::milliseconds FDelaiReponse;
+    std::function<bool(std::uint32_t)> FTapable;
     std::deque<std::uint32_t> FFile; // symbols still to type, in order
     bool FAppelEnCours = false;      // a key call awaits its reply
 

@@ -3,11 +3,13 @@
 #include "BoitesMessage.h"
 #include "EnvoiPortail.h"
 #include "EnvoiX11.h"
+#include "PadDessin.h"
 #include "UMain.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -63,6 +65,7 @@ TChoixEnvoi ChoisirEnvoi() {
         Choix.Envoi = TEnvoiX11::Ouvrir(Choix.Raison);
     } else if (X11 || Plateforme.startsWith(QLatin1String("wayland"))) {
         auto Portail = std::make_unique<TEnvoiPortail>();
+        Portail->DefinirDisposition(DispositionX11()); // unknown on Wayland
         Portail->Demarrer();
         Choix.Envoi = std::move(Portail);
     } else {
@@ -85,6 +88,16 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
             Qt::QueuedConnection);
     connect(FEnvoi.get(), &TEnvoi::autorisationDemandee, this,
             [this](bool EnCours) { GarderAuDessus(!EnCours); });
+    connect(FEnvoi.get(), &TEnvoi::absentDuClavier, this, &TModeEnvoi::SignalerAbsent);
+    // A stroke's start, before the window handles its end and hands its action on.
+    for (TPadDessin* Pad : FFenetre.findChildren<TPadDessin*>()) {
+        connect(Pad, &TPadDessin::appui, this, [this](TPadDessin* P) {
+            FDernierPad = P;
+            if (FAvis) {
+                FAvis->hide();
+            }
+        });
+    }
     FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
     Basculer(true);
     AppliquerFenetreEnvoi(FFenetre, true);
@@ -135,6 +148,36 @@ void TModeEnvoi::GarderAuDessus(bool AuDessus) {
     Fenetre->setFlag(Qt::WindowStaysOnTopHint, AuDessus);
 }
 
+QString MessageAbsentDuClavier(const QString& Caractere) {
+    return QStringLiteral("« %1 » n'est pas sur le clavier : non envoyé").arg(Caractere);
+}
+
+// Over the pad of the stroke, until the next stroke starts or a few seconds
+// have passed; the pointer goes through it to the pad.
+void TModeEnvoi::SignalerAbsent(const QString& Caractere) {
+    QWidget* Pad = FDernierPad;
+    if (Pad == nullptr) {
+        return;
+    }
+    if (FAvis == nullptr || FAvis->parentWidget() != Pad) {
+        delete FAvis;
+        FAvis = new QLabel(Pad);
+        FAvis->setObjectName(QStringLiteral("AvisAbsent"));
+        FAvis->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FAvis->setWordWrap(true);
+        FAvis->setAlignment(Qt::AlignCenter);
+        FAvis->setAutoFillBackground(true);
+        FAvis->setStyleSheet(QStringLiteral("background: #fff3c4; color: #000; padding: 2px"));
+        FAvis->setGeometry(Pad->rect());
+        FDelaiAvis.setSingleShot(true);
+        connect(&FDelaiAvis, &QTimer::timeout, FAvis.data(), &QWidget::hide);
+    }
+    FAvis->setText(MessageAbsentDuClavier(Caractere));
+    FAvis->show();
+    FAvis->raise();
+    FDelaiAvis.start(DureeAvisAbsent);
+}
+
 void TModeEnvoi::Interrompre(const QString& Raison) {
     if (!FEnvoi) {
         return;
@@ -143,6 +186,7 @@ void TModeEnvoi::Interrompre(const QString& Raison) {
     Basculer(false);
     FSortie.reset();
     FEnvoi.reset();
+    delete FAvis;
     FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
                             QGuiApplication::applicationDisplayName());
     AppliquerFenetreEnvoi(FFenetre, false);

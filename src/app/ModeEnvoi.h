@@ -5,8 +5,13 @@
 #include "Envoi.h"
 #include "Sortie.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 #include <memory>
 
@@ -14,6 +19,7 @@ namespace quilby {
 
 class IBoitesMessage;
 class TFrmMain;
+class TPadDessin;
 
 /// The sender the platform allows, or why there is none.
 struct TChoixEnvoi {
@@ -69,16 +75,26 @@ private:
     /// the sending mode (`Envoi`) or the default one.
     void Basculer(bool Envoi);
     void GarderAuDessus(bool AuDessus);
+    void SignalerAbsent(const QString& Caractere);
 
     TFrmMain& FFenetre;
     IBoitesMessage& FBoites;
     std::unique_ptr<TEnvoi> FEnvoi;
     std::unique_ptr<TSortieEnvoi> FSortie;
+    QPointer<TPadDessin> FDernierPad; // the pad of the last stroke
+    QPointer<QLabel> FAvis;           // what the layout could not type
+    QTimer FDelaiAvis;
 };
 
 /// The text of the box shown when nothing can send: what happens, `Raison`,
 /// and where the text goes now.
 QString MessageEnvoiImpossible(const QString& Raison);
+
+/// The notice shown over the pad when `Caractere`, written in the text area,
+/// could not be sent: the keyboard layout cannot type it.
+QString MessageAbsentDuClavier(const QString& Caractere);
+/// How long that notice stays, unless a stroke starts sooner.
+inline constexpr std::chrono::milliseconds DureeAvisAbsent{4000};
 
 /// Turns `Fenetre` into the sending window (no focus, above the others, shown
 /// without activation) or back into the ordinary one; a visible window is
