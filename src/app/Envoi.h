@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace quilby {
 
 /// Sends actions to the focused window of the desktop.
@@ -23,6 +25,9 @@ public:
     /// Types `Action` into the focused window: an arTexte's character, an
     /// arTouche's key. Other kinds, and what has no key symbol, send nothing.
     virtual void Envoyer(const TActionReconnue& Action) = 0;
+
+    /// The window the desktop's questions about sending belong to (not owned).
+    virtual void DefinirFenetre(QWidget* /*Fenetre*/) {}
 
     /// A box of the program is about to take the keyboard focus: remembers
     /// which application had it. Nothing where the desktop alone decides.

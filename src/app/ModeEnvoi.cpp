@@ -98,6 +98,7 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
             }
         });
     }
+    FEnvoi->DefinirFenetre(&FFenetre);
     FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
     Basculer(true);
     AppliquerFenetreEnvoi(FFenetre, true);

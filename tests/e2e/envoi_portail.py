@@ -7,11 +7,18 @@ that strokes are drawn with real pointer events), the stand-in portal on the pri
   keys still reach it in order, press then release, one call at a time.
 - muet: the portal stops answering in the middle of a sentence: the key left unanswered is
   released all the same, one box says so, the default mode follows, and nothing drawn is lost.
+- jeton: a portal that can remember the user's grant (version 2 of the interface) is asked to,
+  the token it gives is kept in a file of the user's alone, and offered at the next start.
+- xwayland: a Wayland session where Qt runs on X11 (here an Xvfb with openbox standing for
+  XWayland): the portal, not XTEST; the window named as the dialog's parent; what the layout
+  lacks shown over the pad.
 
 The servers and the program come from envoi.py and harnais.py.
 """
 
 import argparse
+import os
+import stat
 import sys
 import time
 from pathlib import Path
@@ -21,7 +28,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harnais  # noqa: E402
 from cas import Contexte  # noqa: E402
 from envoi import (  # noqa: E402
-    TEXTE_FINAL, TRAITS, Portail, Weston, comparer_zone, dessiner_traits, lancer_wayland,
+    TEXTE_FINAL, TRAITS, Portail, Weston, comparer_zone, dessiner, dessiner_traits,
+    dossier_envoi, etat_fenetre, geste, lancer_wayland, objets, programme_envoi,
     refus_puis_mode_ordinaire, session_de, symboles_attendus)
 from harnais import PAD_MAJ, PAD_MIN, Ecran, attendre, verifier  # noqa: E402
 
@@ -85,7 +93,80 @@ def cas_muet(c):
              f"la session n'est pas fermée : {portail.noms()[-3:]}")
 
 
-CAS = {"desordre": cas_desordre, "muet": cas_muet}
+def cas_jeton(c):
+    """A portal of version 1, as Debian 12's, is not asked to remember the grant. One of
+    version 2 is (persist_mode 2, until revoked): the restore token Start gives is written to
+    $XDG_STATE_HOME/quilby, readable by the user alone, offered at the next start, and the new
+    token that start gives replaces it."""
+    ecran = c.ecran
+    fichier = Path(ecran.env["XDG_STATE_HOME"]) / "quilby" / "jeton-portail"
+    weston = Weston(ecran, c.largeur, c.hauteur)
+    offerts = []
+    for version, jeton in ((1, "jeton-v1"), (2, "jeton-1"), (2, "jeton-2")):
+        portail = Portail(ecran, "--version", str(version), "--jeton", jeton)
+        app = lancer_wayland(c, weston)
+        attendre(lambda: "Start" in portail.noms(), 10,
+                 lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
+        dessiner(app, PAD_MAJ, geste(c, "h"))
+        attendre(lambda: len(appels_touches(portail)) == 2, 10, "la touche passe")
+        choix = next(a for a in portail.appels() if a["appel"] == "SelectDevices")["arguments"][1]
+        if version == 1:
+            verifier(set(choix) == {"types", "handle_token"},
+                     f"SelectDevices {choix} : rien à retenir pour un portail de version 1")
+            verifier(not fichier.exists(), f"{fichier} écrit sans jeton")
+        else:
+            verifier(choix.get("persist_mode") == 2,
+                     f"SelectDevices {choix} : persist_mode 2 attendu")
+            offerts.append(choix.get("restore_token"))
+            attendre(lambda: fichier.exists() and fichier.read_text() == jeton, 10,
+                     lambda: f"le jeton {jeton} est gardé ; le fichier contient "
+                             f"{fichier.read_text() if fichier.exists() else None!r}")
+            mode = stat.S_IMODE(os.stat(fichier).st_mode)
+            verifier(mode == 0o600, f"{fichier} a le mode {mode:o}, pas 600")
+        app.arreter()
+        portail.proc.terminate()
+        portail.proc.wait(5)
+    verifier(offerts == [None, "jeton-1"], f"jetons offerts au portail : {offerts}")
+
+
+def cas_xwayland(c):
+    """A Wayland session where Qt runs on X11 (XWayland): the keys go through the portal, not
+    XTEST, which would reach X11 applications alone. The portal's dialog has the window for
+    parent ("x11:" and its id); while it asks, the window does not stay above the others, then
+    does; it never takes the focus. A character the X server's layout (US) lacks is not sent:
+    a notice over its pad says so, and the text area keeps it."""
+    ecran = c.ecran
+    accord = ecran.temp / "accord"
+    portail = Portail(ecran, "--attendre", accord)
+    env = dict(ecran.env, XDG_SESSION_TYPE="wayland")
+    app = c.lancer_fenetre(dossier=dossier_envoi(c), programme=programme_envoi(c), env=env)
+    attendre(lambda: "Start" in portail.noms(), 10,
+             lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
+    debut = next(a for a in portail.appels() if a["appel"] == "Start")["arguments"]
+    verifier(debut[1] == f"x11:{app.fenetre:x}",
+             f"Start {debut} : parent x11:{app.fenetre:x} attendu")
+    attendre(lambda: etat_fenetre(ecran, app.fenetre) == (False, False), 10,
+             lambda: "pendant la question, (prend le focus, au-dessus) = "
+                     f"{etat_fenetre(ecran, app.fenetre)}")
+    accord.touch()
+    attendre(lambda: etat_fenetre(ecran, app.fenetre) == (False, True), 10,
+             lambda: "après l'accord, (prend le focus, au-dessus) = "
+                     f"{etat_fenetre(ecran, app.fenetre)}")
+    traits = [(PAD_MAJ, "h"), (PAD_MIN, "é"), (PAD_MIN, "l")]
+    dessiner_traits(c, app, traits)
+    attendre(lambda: len(appels_touches(portail)) >= 4, 10, "les touches passent")
+    recus = [(a["arguments"][2], a["arguments"][3]) for a in appels_touches(portail)]
+    verifier(recus == [(ord("H"), 1), (ord("H"), 0), (ord("l"), 1), (ord("l"), 0)],
+             f"touches passées {recus} : H et l, pas é")
+    comparer_zone(ecran, app.pid, "Hél", "la zone de texte de quilby")
+    dessiner(app, PAD_MIN, geste(c, "é"))
+    avis = attendre(lambda: [o.get_name() for o in objets(ecran.a11y, app.pid, "label")
+                             if "clavier" in (o.get_name() or "")], 10, "l'avis sur le pavé")
+    verifier(avis == ["« é » n'est pas sur le clavier : non envoyé"], f"avis {avis}")
+
+
+CAS = {"desordre": cas_desordre, "muet": cas_muet, "jeton": cas_jeton,
+       "xwayland": cas_xwayland}
 
 
 def main():
@@ -98,11 +179,11 @@ def main():
     args = p.parse_args()
     for nom in ("quilby", "donnees", "artefacts"):
         setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
-    args.gestionnaire = "aucun"
 
     nom = f"portail-{args.cas}"
     debut = time.monotonic()
-    with Ecran(args.artefacts, nom, "aucun") as ecran:
+    args.gestionnaire = gestionnaire = "openbox" if args.cas == "xwayland" else "aucun"
+    with Ecran(args.artefacts, nom, gestionnaire) as ecran:
         # What the program keeps of a grant stays in the case's folder.
         ecran.env["XDG_STATE_HOME"] = str(ecran.temp / "etat")
         c = Contexte(args, ecran)

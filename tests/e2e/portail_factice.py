@@ -9,7 +9,8 @@ one JSON object per line: {"appel": method, "arguments": [...]}. Once it owns th
 one line on the descriptor given by --annonce.
 
 How it answers is set on its command line: whether it has the remote desktop interface at all,
-which device types it offers, what Start answers
+its version (1, as Debian 12's portal, unless told), which device types it offers, what Start
+answers, with the restore token it gives when asked to remember the grant,
 (0 granted, 1 refused by the user, 2 ended), Start's answer held back until a file exists (the
 user taking time over the permission prompt), the session closed after some keys, key calls left
 unanswered from some point on (a desktop that stops answering).
@@ -85,6 +86,7 @@ class Portail:
         self.journal = open(args.journal, "a", encoding="utf-8")
         self.infos = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
         self.session = None
+        self.persistance = 0
         self.touches = 0
         self.en_vol = 0  # key calls held, not yet passed on
         self.muettes = []
@@ -103,7 +105,7 @@ class Portail:
         if nom == "AvailableDeviceTypes":
             return GLib.Variant("u", self.args.types)
         if nom == "version":
-            return GLib.Variant("u", 2)
+            return GLib.Variant("u", self.args.version)
         return None
 
     def demande(self, emetteur, options):
@@ -141,6 +143,7 @@ class Portail:
             self.repondre(demande, 0, {"session_handle": GLib.Variant("s", self.session)},
                           emetteur)
         elif methode == "SelectDevices":
+            self.persistance = arguments[1].get("persist_mode", 0)
             demande = self.demande(emetteur, arguments[1])
             invocation.return_value(GLib.Variant("(o)", (demande,)))
             self.repondre(demande, 0, {}, emetteur)
@@ -148,6 +151,8 @@ class Portail:
             demande = self.demande(emetteur, arguments[2])
             invocation.return_value(GLib.Variant("(o)", (demande,)))
             resultats = {"devices": GLib.Variant("u", self.args.accordes)} if self.args.start == 0 else {}
+            if resultats and self.args.jeton and self.persistance and self.args.version >= 2:
+                resultats["restore_token"] = GLib.Variant("s", self.args.jeton)
 
             def decider():
                 if self.args.attendre and not Path(self.args.attendre).exists():
@@ -197,6 +202,9 @@ def main():
     p.add_argument("--start", type=int, default=0, help="Start's response code")
     p.add_argument("--accordes", type=int, default=1, help="devices granted by Start")
     p.add_argument("--attendre", help="Start answers once this file exists")
+    p.add_argument("--version", type=int, default=1,
+                   help="the interface's version: 2 remembers grants (persist_mode)")
+    p.add_argument("--jeton", help="the restore token Start gives when asked to remember")
     p.add_argument("--sans-bureau", action="store_true",
                    help="a portal without the remote desktop interface")
     p.add_argument("--fermer-apres", type=int, default=0,
