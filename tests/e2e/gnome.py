@@ -34,9 +34,13 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import harnais  # noqa: E402
 from cas import Contexte  # noqa: E402
-from envoi import comparer_zone, dessiner, programme_envoi  # noqa: E402
+from cas import point_de_bande  # noqa: E402
+from envoi import (  # noqa: E402
+    RAISON_REFUS, boite_refus, comparer_zone, dessiner, dessiner_traits, objets,
+    programme_envoi, texte_zone)
+from envoi_portail import RAISON_MUET  # noqa: E402
 from harnais import (  # noqa: E402
-    DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, EchecE2E, appliquer_touche,
+    BANDE_TITRE, DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, EchecE2E, appliquer_touche,
     attendre, deplacements_pointeur, effet_attendu, lire_bmp, lire_ligne_annoncee, verifier)
 from wayland import Image  # noqa: E402
 
@@ -707,7 +711,181 @@ def cas_phrase(c):
     verifier(c.recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
 
 
-CAS = {"phrase": cas_phrase}
+def cas_lettres(c):
+    """200 letters in a row, drawn without waiting for them: the receiver gets exactly them, in
+    order, none repeated, missing or held down, the focus never leaving it."""
+    app, depuis = demarrer_envoi(c)
+    alphabet = "abcdefghijklmnopqrstuvwxyz"
+    traits = [(PAD_MAJ if i % 7 == 3 else PAD_MIN, alphabet[i % 26]) for i in range(200)]
+    attendu = textes_successifs(traits)[-1]
+    for pad, valeur in traits:
+        dessiner(app, pad, c.geste(valeur))
+    recepteur = c.recepteur
+    try:
+        recepteur.attendre_texte(attendu, "les 200 lettres", delai=60)
+    except EchecE2E as e:
+        raise EchecE2E(f"{e} ; la zone de quilby montre {texte_zone(c.session, app.pid)!r}")
+    recepteur.focus_garde(depuis, "pendant les 200 lettres")
+    verifier(recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
+
+
+MESSAGE_ABSENT = "« {} » n'est pas sur le clavier : non envoyé"
+
+
+def avis_absent(c, app):
+    """The texts of the program's shown notices of a character not sent."""
+    textes = []
+    for label in objets(c.session.a11y, app.pid, "label"):
+        try:
+            if c.session.a11y._visible(label) and "n'est pas sur le clavier" in label.get_name():
+                textes.append(label.get_name())
+        except Exception:
+            continue
+    return textes
+
+
+def cas_absent(c):
+    """A character the layout lacks (é on the US layout): it is not sent, a notice over its pad
+    says so, it stays in Quilby's text area, and what follows arrives as usual."""
+    disposition = c.session.sortie(["setxkbmap", "-query"])
+    verifier(re.search(r"^layout:\s+us$", disposition, re.M), f"disposition {disposition!r}")
+    app, depuis = demarrer_envoi(c)
+    ecrire(c, app, [(PAD_MAJ, "h")], depuis)
+    dessiner(app, PAD_MIN, c.geste("é"))
+    attendre(lambda: avis_absent(c, app), 10, "l'avis du caractère absent")
+    verifier(avis_absent(c, app) == [MESSAGE_ABSENT.format("é")], f"avis {avis_absent(c, app)}")
+    comparer_zone(c.session, app.pid, "Hé", "la zone de texte de quilby")
+    ecrire(c, app, [(PAD_MIN, "l")], depuis, "H")
+    verifier(not avis_absent(c, app), "l'avis reste après le trait suivant")
+    comparer_zone(c.session, app.pid, "Hél", "la zone de texte de quilby")
+
+
+def boite_sur_fenetre(c, app):
+    """The program's box opens over its window: transient for it, its middle inside it."""
+    boite = attendre(lambda: (app.dialogues_x() or [None])[0], 15, "la boîte de quilby")
+    parent = c.session.sortie(["xprop", "-id", boite, "WM_TRANSIENT_FOR"], verif=False)
+    verifier(f"0x{app.fenetre:x}" in parent, f"boîte non liée à la fenêtre : {parent.strip()!r}")
+    bx, by, bl, bh, _ = c.session.geometrie(boite)
+    fx, fy, fl, fh, _ = app.position()
+    verifier(fx <= bx + bl // 2 < fx + fl and fy <= by + bh // 2 < fy + fh,
+             f"boîte en {(bx, by, bl, bh)}, hors de la fenêtre {(fx, fy, fl, fh)}")
+
+
+def puis_mode_ordinaire(c, app, raison, deja=""):
+    """The one box, over the window, then the default mode: the window, made anew as an
+    ordinary one, writes into its own text area after what it kept."""
+    boite_sur_fenetre(c, app)
+    ancienne = app.fenetre
+    boite_refus(app, raison)
+    attendre(lambda: ancienne not in c.session.fenetres_visibles(app.pid), 10,
+             "la fenêtre du mode d'envoi s'en va")
+    app.attendre_fenetre(c.largeur, c.hauteur)
+    lettre = c.lettres(1)[0][0]
+    dessiner(app, PAD_MIN, c.geste(lettre))
+    dessiner(app, PAD_MAJ, c.geste(lettre))
+    comparer_zone(c.session, app.pid, deja + lettre.lower() + lettre.upper(),
+                  "la zone de texte après le message")
+    verifier(not app.dialogues_x(), "une autre boîte s'est ouverte")
+
+
+def ecarter(c, app, dialogue):
+    """Drags the window by its top band until its pads lie below the permission dialog, as a
+    user who wants to write before answering would."""
+    x, y, _, _, _ = app.position()
+    _, dy, _, dh = rectangle_dialogue(c.session, dialogue)
+    but = dy + dh + 8 - PAD_MAJ[1]
+    bx, by = point_de_bande(c, BANDE_TITRE // 2)
+    pilote = c.session.pilote
+    pilote.deplacer(x + bx, y + by)
+    time.sleep(0.05)
+    pilote.bouton(True)
+    pointeur = y + by
+    try:
+        for i in range(1, 21):
+            pointeur = y + by + (but - y) * i // 20
+            pilote.deplacer(x + bx, pointeur)
+            time.sleep(0.04)
+        # mutter moves the window by what the pointer does once it has taken the move over:
+        # moves made before then are made up for.
+        fin = time.monotonic() + 10
+        while abs(app.position()[1] - but) > 2:
+            verifier(time.monotonic() < fin, f"la fenêtre glisse en y={but} (elle est en "
+                                             f"{app.position()[:2]})")
+            pointeur += but - app.position()[1]
+            pilote.deplacer(x + bx, pointeur)
+            time.sleep(0.1)
+    finally:
+        pilote.bouton(False)
+
+
+def cas_refus(c):
+    """Strokes drawn while the dialog asks, then Cancel: one box, over the window, says the
+    permission was refused; nothing reached the receiver; what was drawn is in Quilby's text
+    area, which the default mode goes on writing into."""
+    app = c.quilby()
+    dialogue = attendre_dialogue(c.session)
+    ecarter(c, app, dialogue)
+    dessiner_traits(c, app, [(PAD_MAJ, "h"), (PAD_MIN, "e")])
+    comparer_zone(c.session, app.pid, "He", "la zone de texte de quilby")
+    refuser(c.session, dialogue)
+    puis_mode_ordinaire(c, app, RAISON_REFUS, "He")
+    verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
+
+
+def cas_ferme(c):
+    """The dialog closed with Escape instead of answered: one box, the default mode, the text
+    drawn meanwhile kept, nothing sent."""
+    app = c.quilby()
+    dialogue = attendre_dialogue(c.session)
+    ecarter(c, app, dialogue)
+    dessiner(app, PAD_MAJ, c.geste("h"))
+    comparer_zone(c.session, app.pid, "H", "la zone de texte de quilby")
+    titre = partie(c.session, dialogue, "label", "Remote desktop")
+    c.session.pilote.clic(*centre_ecran(c.session, dialogue, titre))  # the dialog takes the keys
+    c.session.pilote.touche(0xFF1B)
+    attendre(lambda: dialogue_portail(c.session) is None, 10, "le dialogue se ferme sur Échap")
+    puis_mode_ordinaire(c, app, RAISON_REFUS, "H")
+    verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
+
+
+def sessions_du_portail(session):
+    """The remote desktop sessions the portal holds (its session objects)."""
+    try:
+        xml = session.appeler(PORTAIL, CHEMIN_PORTAIL + "/session",
+                              "org.freedesktop.DBus.Introspectable", "Introspect", retour="(s)")[0]
+    except Exception:
+        return []
+    return re.findall(r'<node name="([^"]+)"', xml)
+
+
+def cas_arret(c):
+    """The portal stops in the middle of a sentence (SIGSTOP): after the wait, one box says it no
+    longer answers, the default mode follows with every stroke in the text area. Once the portal
+    runs again and has closed the session, no key is held at the receiver and what it got is
+    the start of the sentence."""
+    app, depuis = demarrer_envoi(c)
+    ecrire(c, app, [(PAD_MAJ, "h"), (PAD_MIN, "e")], depuis)
+    portail = c.session.portail
+    os.kill(portail.pid, signal.SIGSTOP)
+    try:
+        dessiner_traits(c, app, [(PAD_MIN, "l"), (PAD_MIN, "l"), (PAD_MIN, "o")])
+        comparer_zone(c.session, app.pid, "Hello", "la zone de texte de quilby")
+        recu = c.recepteur.texte()
+        puis_mode_ordinaire(c, app, RAISON_MUET, "Hello")
+    finally:
+        os.kill(portail.pid, signal.SIGCONT)
+    attendre(lambda: not sessions_du_portail(c.session), 20,
+             lambda: f"le portail ferme la session ({sessions_du_portail(c.session)})")
+    recepteur = c.recepteur
+    texte = recepteur.texte()
+    verifier(texte in ("He", "Hel") and recu == "He",
+             f"le récepteur montre {texte!r} (avant la reprise du portail : {recu!r})")
+    verifier(recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
+    verifier(recepteur.dernier()[4] == 0, "une touche s'est répétée chez le récepteur")
+
+
+CAS = {"phrase": cas_phrase, "lettres": cas_lettres, "absent": cas_absent, "refus": cas_refus,
+       "ferme": cas_ferme, "arret": cas_arret}
 
 
 def main():
