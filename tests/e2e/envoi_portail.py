@@ -9,6 +9,8 @@ that strokes are drawn with real pointer events), the stand-in portal on the pri
   released all the same, one box says so, the default mode follows, and nothing drawn is lost.
 - jeton: a portal that can remember the user's grant (version 2 of the interface) is asked to,
   the token it gives is kept in a file of the user's alone, and offered at the next start.
+- absent: no portal on the session bus, on a machine where one is installed (the bus is told
+  to start none).
 - xwayland: a Wayland session where Qt runs on X11 (here an Xvfb with openbox standing for
   XWayland): the portal, not XTEST; the window named as the dialog's parent; what the layout
   lacks shown over the pad.
@@ -19,17 +21,19 @@ The servers and the program come from envoi.py and harnais.py.
 import argparse
 import os
 import stat
+import subprocess
 import sys
 import time
 from pathlib import Path
+from unittest import mock
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import harnais  # noqa: E402
 from cas import Contexte  # noqa: E402
 from envoi import (  # noqa: E402
-    TEXTE_FINAL, TRAITS, Portail, Weston, comparer_zone, dessiner, dessiner_traits,
-    dossier_envoi, etat_fenetre, geste, lancer_wayland, objets, programme_envoi,
+    TEXTE_FINAL, TRAITS, Portail, Weston, cas_portail_absent, comparer_zone, dessiner,
+    dessiner_traits, dossier_envoi, etat_fenetre, geste, lancer_wayland, objets, programme_envoi,
     refus_puis_mode_ordinaire, session_de, symboles_attendus)
 from harnais import PAD_MAJ, PAD_MIN, Ecran, attendre, verifier  # noqa: E402
 
@@ -165,8 +169,56 @@ def cas_xwayland(c):
     verifier(avis == ["« é » n'est pas sur le clavier : non envoyé"], f"avis {avis}")
 
 
+BUS_SANS_PORTAIL = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class EcranSansPortail(Ecran):
+    """The same X server, with a session bus that starts the accessibility bus alone: no desktop
+    portal installed on the machine is started on demand."""
+
+    def _demarrer(self):
+        services = self.temp / "services"
+        services.mkdir()
+        for nom in ("org.a11y.Bus.service",):
+            source = Path("/usr/share/dbus-1/services") / nom
+            if source.exists():
+                (services / nom).write_bytes(source.read_bytes())
+        configuration = self.temp / "bus.conf"
+        configuration.write_text(BUS_SANS_PORTAIL.format(services=services))
+        lancer = subprocess.Popen
+
+        def sans_portail(commande, *args, **kw):
+            if commande and commande[0] == "dbus-daemon":
+                commande = [f"--config-file={configuration}" if a == "--session" else a
+                            for a in commande]
+            return lancer(commande, *args, **kw)
+
+        with mock.patch.object(harnais.subprocess, "Popen", sans_portail):
+            super()._demarrer()
+
+
+def cas_absent(c):
+    """No portal on the session bus, even where one is installed: one box says so, then the
+    default mode."""
+    cas_portail_absent(c)
+
+
 CAS = {"desordre": cas_desordre, "muet": cas_muet, "jeton": cas_jeton,
-       "xwayland": cas_xwayland}
+       "xwayland": cas_xwayland, "absent": cas_absent}
 
 
 def main():
@@ -183,7 +235,8 @@ def main():
     nom = f"portail-{args.cas}"
     debut = time.monotonic()
     args.gestionnaire = gestionnaire = "openbox" if args.cas == "xwayland" else "aucun"
-    with Ecran(args.artefacts, nom, gestionnaire) as ecran:
+    classe = EcranSansPortail if args.cas == "absent" else Ecran
+    with classe(args.artefacts, nom, gestionnaire) as ecran:
         # What the program keeps of a grant stays in the case's folder.
         ecran.env["XDG_STATE_HOME"] = str(ecran.temp / "etat")
         c = Contexte(args, ecran)
