@@ -34,13 +34,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import harnais  # noqa: E402
 from cas import Contexte  # noqa: E402
-from cas import point_de_bande  # noqa: E402
 from envoi import (  # noqa: E402
     RAISON_REFUS, boite_refus, comparer_zone, dessiner, dessiner_traits, objets,
     programme_envoi, texte_zone)
 from envoi_portail import RAISON_MUET  # noqa: E402
 from harnais import (  # noqa: E402
-    BANDE_TITRE, DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, EchecE2E, appliquer_touche,
+    DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, EchecE2E, appliquer_touche,
     attendre, deplacements_pointeur, effet_attendu, lire_bmp, lire_ligne_annoncee, verifier)
 from wayland import Image  # noqa: E402
 
@@ -571,19 +570,40 @@ def partie(session, dialogue, role, nom):
     return trouve
 
 
-def centre_ecran(session, dialogue, objet):
-    """Where `objet` of the dialog shows on the monitor."""
-    Atspi = session.a11y.Atspi
-    cadre = dialogue.get_extents(Atspi.CoordType.WINDOW)
-    e = objet.get_extents(Atspi.CoordType.WINDOW)
-    return ((LARGEUR - cadre.width) // 2 + e.x + e.width // 2,
-            (HAUTEUR - cadre.height) // 2 + e.y + e.height // 2)
+FOND_DIALOGUE = (250, 250, 250)  # the dialog's body, as GTK 4's default theme paints it
 
 
 def rectangle_dialogue(session, dialogue):
+    """Where the dialog shows on the monitor: (x, y, width, height). Its size comes from the
+    accessibility bus, its place from a screenshot, where its body is the one area of its colour:
+    mutter centres it on the monitor, or over its parent window when the portal could name one,
+    and tells no one."""
     cadre = dialogue.get_extents(session.a11y.Atspi.CoordType.WINDOW)
-    return ((LARGEUR - cadre.width) // 2, (HAUTEUR - cadre.height) // 2, cadre.width,
-            cadre.height)
+    chemin = session.temp / "dialogue.png"
+
+    def trouver():
+        if not session.pilote.capture(chemin, curseur=False):
+            return None
+        image = Image.lire(chemin)
+        points = [(x, y) for y in range(0, image.hauteur, 2) for x in range(0, image.largeur, 2)
+                  if image.pixel(x, y) == FOND_DIALOGUE]
+        if len(points) < 1000:
+            return None
+        x0 = min(x for x, _ in points)
+        x1 = max(x for x, _ in points)
+        y1 = max(y for _, y in points)
+        if abs(x1 - x0 - cadre.width) > 6:
+            return None  # still being drawn, or hidden in part
+        return x0, y1 + 2 - cadre.height, cadre.width, cadre.height
+
+    return attendre(trouver, DELAI, f"le dialogue ({cadre.width}x{cadre.height}) se voit")
+
+
+def centre_ecran(session, dialogue, objet, rectangle=None):
+    """Where `objet` of the dialog shows on the monitor."""
+    x, y, _, _ = rectangle or rectangle_dialogue(session, dialogue)
+    e = objet.get_extents(session.a11y.Atspi.CoordType.WINDOW)
+    return x + e.x + e.width // 2, y + e.y + e.height // 2
 
 
 def attendre_dialogue(session, quoi="le dialogue d'autorisation du portail"):
@@ -598,10 +618,11 @@ def autoriser(session, dialogue):
     """Turns "Allow remote interaction" on, then presses Share, with the pointer."""
     interrupteur = partie(session, dialogue, "check box", "Allow remote interaction")
     partager = partie(session, dialogue, "push button", "Share")
-    session.pilote.clic(*centre_ecran(session, dialogue, interrupteur))
+    rectangle = rectangle_dialogue(session, dialogue)
+    session.pilote.clic(*centre_ecran(session, dialogue, interrupteur, rectangle))
     attendre(lambda: coche(session, interrupteur), 10,
              "l'interrupteur « Allow remote interaction » s'allume")
-    session.pilote.clic(*centre_ecran(session, dialogue, partager))
+    session.pilote.clic(*centre_ecran(session, dialogue, partager, rectangle))
     attendre(lambda: dialogue_portail(session) is None, 10, "le dialogue se ferme sur Share")
 
 
@@ -788,63 +809,26 @@ def puis_mode_ordinaire(c, app, raison, deja=""):
     verifier(not app.dialogues_x(), "une autre boîte s'est ouverte")
 
 
-def ecarter(c, app, dialogue):
-    """Drags the window by its top band until its pads lie below the permission dialog, as a
-    user who wants to write before answering would."""
-    x, y, _, _, _ = app.position()
-    _, dy, _, dh = rectangle_dialogue(c.session, dialogue)
-    but = dy + dh + 8 - PAD_MAJ[1]
-    bx, by = point_de_bande(c, BANDE_TITRE // 2)
-    pilote = c.session.pilote
-    pilote.deplacer(x + bx, y + by)
-    time.sleep(0.05)
-    pilote.bouton(True)
-    pointeur = y + by
-    try:
-        for i in range(1, 21):
-            pointeur = y + by + (but - y) * i // 20
-            pilote.deplacer(x + bx, pointeur)
-            time.sleep(0.04)
-        # mutter moves the window by what the pointer does once it has taken the move over:
-        # moves made before then are made up for.
-        fin = time.monotonic() + 10
-        while abs(app.position()[1] - but) > 2:
-            verifier(time.monotonic() < fin, f"la fenêtre glisse en y={but} (elle est en "
-                                             f"{app.position()[:2]})")
-            pointeur += but - app.position()[1]
-            pilote.deplacer(x + bx, pointeur)
-            time.sleep(0.1)
-    finally:
-        pilote.bouton(False)
-
-
 def cas_refus(c):
-    """Strokes drawn while the dialog asks, then Cancel: one box, over the window, says the
-    permission was refused; nothing reached the receiver; what was drawn is in Quilby's text
-    area, which the default mode goes on writing into."""
+    """Cancel in the permission dialog: one box, over the window, says the permission was
+    refused; nothing reached the receiver; the default mode writes into Quilby's text area. The
+    dialog, whose parent is Quilby's window, lies over the pads while it asks: no stroke is
+    drawn before the answer."""
     app = c.quilby()
-    dialogue = attendre_dialogue(c.session)
-    ecarter(c, app, dialogue)
-    dessiner_traits(c, app, [(PAD_MAJ, "h"), (PAD_MIN, "e")])
-    comparer_zone(c.session, app.pid, "He", "la zone de texte de quilby")
-    refuser(c.session, dialogue)
-    puis_mode_ordinaire(c, app, RAISON_REFUS, "He")
+    refuser(c.session, attendre_dialogue(c.session))
+    puis_mode_ordinaire(c, app, RAISON_REFUS)
     verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
 
 
 def cas_ferme(c):
-    """The dialog closed with Escape instead of answered: one box, the default mode, the text
-    drawn meanwhile kept, nothing sent."""
+    """The dialog closed with Escape instead of answered: the same as a refusal."""
     app = c.quilby()
     dialogue = attendre_dialogue(c.session)
-    ecarter(c, app, dialogue)
-    dessiner(app, PAD_MAJ, c.geste("h"))
-    comparer_zone(c.session, app.pid, "H", "la zone de texte de quilby")
     titre = partie(c.session, dialogue, "label", "Remote desktop")
     c.session.pilote.clic(*centre_ecran(c.session, dialogue, titre))  # the dialog takes the keys
     c.session.pilote.touche(0xFF1B)
     attendre(lambda: dialogue_portail(c.session) is None, 10, "le dialogue se ferme sur Échap")
-    puis_mode_ordinaire(c, app, RAISON_REFUS, "H")
+    puis_mode_ordinaire(c, app, RAISON_REFUS)
     verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
 
 
