@@ -114,7 +114,7 @@ class SessionGnome:
         self.processus = []
         self.temp = Path(tempfile.mkdtemp(prefix=f"quilby-gnome-{nom}-"))
         self.env = None
-        self.mutter = None
+        self.compositeur = None
         self.portail = None
         self.portail_gnome = None
         self.a11y = None
@@ -143,8 +143,10 @@ class SessionGnome:
         self.processus.append(proc)
         return proc
 
+    bureau = "GNOME"
+
     def _demarrer(self):
-        programmes_requis()
+        self.programmes_requis()
         runtime = self.temp / "runtime"
         runtime.mkdir(mode=0o700)
         self.socket = f"quilby-{os.getpid()}"
@@ -157,8 +159,8 @@ class SessionGnome:
             XDG_STATE_HOME=str(self.temp / "state"),
             XDG_DATA_HOME=str(self.temp / "data"),
             XDG_CACHE_HOME=str(self.temp / "cache"),
-            XDG_CURRENT_DESKTOP="GNOME",
-            XDG_SESSION_DESKTOP="gnome",
+            XDG_CURRENT_DESKTOP=self.bureau,
+            XDG_SESSION_DESKTOP=self.bureau.lower(),
             XDG_SESSION_TYPE="wayland",
             WAYLAND_DISPLAY=self.socket,
             GSETTINGS_BACKEND="memory",
@@ -180,7 +182,25 @@ class SessionGnome:
         attendre(lambda: verifier(pipewire.poll() is None, "pipewire s'est terminé") or
                  (runtime / "pipewire-0").exists(), DELAI, "pipewire démarre")
         self.lancer(["wireplumber"], "wireplumber")
+        self.demarrer_compositeur(runtime)
+        env["DISPLAY"] = attendre(self._affichage_xwayland, DELAI, "Xwayland démarre")
+        bus_env = self.bus()
+        bus_env.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "UpdateActivationEnvironment",
+                          self._variant("(a{ss})", ({"DISPLAY": env["DISPLAY"],
+                                                      "WAYLAND_DISPLAY": self.socket},)),
+                          None, 0, 5000, None)
+        os.environ["XAUTHORITY"] = env["XAUTHORITY"]  # for the accessibility library's X calls
+        self.a11y = Accessibilite(env)
+        self.demarrer_portails()
+        self.pilote = self.creer_pilote()
 
+    programmes_requis = staticmethod(programmes_requis)
+
+    def creer_pilote(self):
+        return Pilote(self)
+
+    def demarrer_compositeur(self, runtime):
         commande = ["mutter", "--headless", "--wayland", f"--wayland-display={self.socket}",
                     f"--virtual-monitor={LARGEUR}x{HAUTEUR}"]
         if not repertoire_x11_utilisable():
@@ -192,26 +212,21 @@ class SessionGnome:
             commande = ["unshare", "-m", "--propagation", "private", "sh", "-c",
                         'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$@"',
                         "mutter", *commande]
-        self.mutter = self.lancer(commande, "mutter")
-        attendre(lambda: verifier(self.mutter.poll() is None, "mutter s'est terminé : " +
-                                  self.journal_de("mutter")[-1500:]) or
+        self.compositeur = self.lancer(commande, "compositeur")
+        attendre(lambda: verifier(self.compositeur.poll() is None, "mutter s'est terminé : " +
+                                  self.journal_de("compositeur")[-1500:]) or
                  (runtime / self.socket).exists(), DELAI, "mutter démarre")
-        env["DISPLAY"] = attendre(self._affichage_xwayland, DELAI, "Xwayland démarre")
-        bus_env = self.bus()
-        bus_env.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "UpdateActivationEnvironment",
-                          self._variant("(a{ss})", ({"DISPLAY": env["DISPLAY"],
-                                                      "WAYLAND_DISPLAY": self.socket},)),
-                          None, 0, 5000, None)
-        os.environ["XAUTHORITY"] = env["XAUTHORITY"]  # for the accessibility library's X calls
-        self.a11y = Accessibilite(env)
-        self.demarrer_portails()
-        self.pilote = Pilote(self)
 
     def _affichage_xwayland(self):
-        verifier(self.mutter.poll() is None, "mutter s'est terminé : " +
-                 self.journal_de("mutter")[-1500:])
-        for _, ligne in enfants(self.mutter.pid):
+        verifier(self.compositeur.poll() is None, "le compositeur s'est terminé : " +
+                 self.journal_de("compositeur")[-1500:])
+
+        def descendants(pid):
+            for enfant, ligne in enfants(pid):
+                yield enfant, ligne
+                yield from descendants(enfant)
+
+        for _, ligne in descendants(self.compositeur.pid):
             if Path(ligne[0]).name == "Xwayland":
                 affichage = next((a for a in ligne[1:] if re.fullmatch(r":\d+", a)), None)
                 if affichage is None:
@@ -223,6 +238,28 @@ class SessionGnome:
                                    capture_output=True, env=self.env, timeout=DELAI)
                 return affichage if r.returncode == 0 else None
         return None
+
+    # The permission dialog of the desktop's portal back-end, and the receiver's focus.
+
+    def attendre_dialogue(self):
+        return attendre_dialogue(self)
+
+    def autoriser(self, dialogue):
+        autoriser(self, dialogue)
+
+    def refuser(self, dialogue):
+        refuser(self, dialogue)
+
+    def rectangle_dialogue(self, dialogue):
+        return rectangle_dialogue(self, dialogue)
+
+    def dialogue_ouvert(self):
+        return dialogue_portail(self) is not None
+
+    def focaliser(self, recepteur):
+        """Gives the receiver the focus: mutter gives none to a new window that no user
+        action asked for."""
+        recepteur.cliquer()
 
     def demarrer_portails(self):
         """GNOME's portal back-end, then the portal, as the session starts them."""
@@ -459,8 +496,11 @@ class Recepteur:
                  f"le récepteur {genre} s'affiche")
 
     def prendre_focus(self):
-        """Clicks into the receiver's text, as the user does, so that it has the focus: mutter
-        gives none to a new window that no user action asked for. Its place comes from a
+        self.session.focaliser(self)
+        attendre(self.actif, 10, f"le récepteur {self.genre} a le focus")
+
+    def cliquer(self):
+        """Clicks into the receiver's text, as the user does. Its place comes from a
         screenshot, the only white area on the desktop."""
         chemin = self.session.temp / "recepteur.png"
 
@@ -477,7 +517,6 @@ class Recepteur:
 
         self.session.pilote.clic(*attendre(blanc, DELAI, f"le texte du récepteur {self.genre} "
                                                           "se voit"))
-        attendre(self.actif, 10, f"le récepteur {self.genre} prend le focus sur un clic")
 
     def _lire(self):
         for ligne in self.proc.stdout:
@@ -671,7 +710,7 @@ class ContexteGnome(Contexte):
 def dialogue_au_dessus(c, app, dialogue):
     """The permission dialog shows above the program's window where they overlap: on a
     screenshot, the overlap does not show the window's picture."""
-    dx, dy, dl, dh = rectangle_dialogue(c.session, dialogue)
+    dx, dy, dl, dh = c.session.rectangle_dialogue(dialogue)
     fx, fy, fl, fh, _ = app.position()
     x0, y0, x1, y1 = max(dx, fx), max(dy, fy), min(dx + dl, fx + fl), min(dy + dh, fy + fh)
     if x0 >= x1 or y0 >= y1:
@@ -703,9 +742,9 @@ def demarrer_envoi(c):
     receiver. Returns (app, the receiver's report count then)."""
     recepteur = c.recepteur
     app = c.quilby()
-    dialogue = attendre_dialogue(c.session)
+    dialogue = c.session.attendre_dialogue()
     dialogue_au_dessus(c, app, dialogue)
-    autoriser(c.session, dialogue)
+    c.session.autoriser(dialogue)
     attendre(recepteur.actif, 10, lambda: f"le focus revient au récepteur {recepteur.genre} "
                                           "après le dialogue")
     return app, recepteur.repere()
@@ -815,7 +854,7 @@ def cas_refus(c):
     dialog, whose parent is Quilby's window, lies over the pads while it asks: no stroke is
     drawn before the answer."""
     app = c.quilby()
-    refuser(c.session, attendre_dialogue(c.session))
+    c.session.refuser(c.session.attendre_dialogue())
     puis_mode_ordinaire(c, app, RAISON_REFUS)
     verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
 
@@ -872,10 +911,14 @@ CAS = {"phrase": cas_phrase, "lettres": cas_lettres, "absent": cas_absent, "refu
        "ferme": cas_ferme, "arret": cas_arret}
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__,
+def main(classe=None, cas=None, description=__doc__):
+    """Runs one case given on the command line in a session of `classe` (GNOME's unless told),
+    among `cas` (those of this file unless told)."""
+    classe = classe or SessionGnome
+    cas = cas or CAS
+    p = argparse.ArgumentParser(description=description,
                                 formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("cas", choices=sorted(CAS))
+    p.add_argument("cas", choices=sorted(cas))
     p.add_argument("--recepteur", choices=("gtk", "qt"), default="gtk")
     p.add_argument("--quilby", required=True)
     p.add_argument("--quilby-recepteur", required=True, help="the Qt receiver")
@@ -884,39 +927,39 @@ def main():
     args = p.parse_args()
     for nom in ("quilby", "quilby_recepteur", "donnees", "artefacts"):
         setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
-    args.gestionnaire = "mutter"
+    args.gestionnaire = classe.bureau
 
-    nom = f"{args.cas}-{args.recepteur}"
+    nom = f"{classe.bureau.lower()}.{args.cas}-{args.recepteur}"
     debut = time.monotonic()
     try:
-        with SessionGnome(args.artefacts, nom) as session:
-            return jouer(args, session, nom, debut)
+        with classe(args.artefacts, nom) as session:
+            return jouer(args, session, nom, debut, cas[args.cas])
     except Manque as e:
-        print(f"IGNORÉ gnome.{nom} : {e}")
+        print(f"IGNORÉ {nom} : {e}")
         return SAUT
 
 
-def jouer(args, session, nom, debut):
+def jouer(args, session, nom, debut, cas):
     c = ContexteGnome(args, session)
     try:
         c.recepteur = Recepteur(session, args.recepteur, args.quilby_recepteur)
         c.recepteur.prendre_focus()
-        CAS[args.cas](c)
+        cas(c)
     except Exception as e:
         capture = session.temp / "echec.png"
         if session.pilote is None or not session.pilote.capture(capture):
             capture = None
-        harnais.rapporter_echec(f"gnome.{nom}", e,
+        harnais.rapporter_echec(nom, e,
                                 garder_capture(c, capture, "echec") if capture else None,
                                 c.applications)
-        for journal in ("mutter", "xdp", "recepteur-gtk", "recepteur-qt"):
+        for journal in ("compositeur", "xdp", "recepteur-gtk", "recepteur-qt"):
             texte = session.journal_de(journal).strip()
             if texte:
                 print(f"--- {journal} (fin) ---\n{texte[-2500:]}", file=sys.stderr)
         c.nettoyer()
         return 1
     c.nettoyer()
-    print(f"gnome.{nom} : réussi en {time.monotonic() - debut:.1f} s")
+    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
     return 0
 
 
