@@ -40,6 +40,11 @@ tests=(
     # quilby --envoyer's cases: keyboard maps and layouts (xmodmap, setxkbmap, xkbcomp), and the
     # stand-in desktop portal's GLib bindings.
     x11-xserver-utils x11-xkb-utils gir1.2-glib-2.0
+    # quilby --envoyer on GNOME: headless mutter with Xwayland, the desktop portal and GNOME's
+    # back-end, pipewire for the screenshots and the pointer's absolute positions, a GTK 4
+    # receiver.
+    mutter xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire wireplumber
+    gstreamer1.0-pipewire gstreamer1.0-tools gir1.2-gtk-4.0
 )
 fuzz=(clang-14 libclang-rt-14-dev)
 

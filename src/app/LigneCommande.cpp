@@ -34,11 +34,14 @@ Options :
                lettre et chaque touche reconnue y est tapée, et la zone de
                texte de Quilby montre ce qui a été envoyé. La fenêtre de
                Quilby ne prend jamais le focus et reste au-dessus des autres.
-               Sous X11 par l'extension XTEST ; sous Wayland par le portail
-               de contrôle à distance du bureau (GNOME, KDE Plasma), qui
-               demande une fois l'autorisation. Quand rien ne permet
-               d'envoyer, un message dit pourquoi et Quilby écrit dans sa
-               propre zone.
+               Dans une session X11 par l'extension XTEST. Dans une session
+               Wayland, la fenêtre passe par XWayland et les touches par le
+               portail de contrôle à distance du bureau (GNOME, KDE Plasma),
+               qui demande l'autorisation, à chaque démarrage quand il ne
+               sait pas la retenir ; un caractère absent de la disposition
+               du clavier n'y est pas envoyé, un avis sur le pavé le dit.
+               Quand rien ne permet d'envoyer, un message dit pourquoi et
+               Quilby écrit dans sa propre zone.
   --enregistrer
                ouvre, au lieu du bloc, une petite fenêtre avec une zone de
                dessin qui enregistre des tracés d'exemple, un par ligne
