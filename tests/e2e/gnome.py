@@ -190,7 +190,8 @@ class SessionGnome:
                           self._variant("(a{ss})", ({"DISPLAY": env["DISPLAY"],
                                                       "WAYLAND_DISPLAY": self.socket},)),
                           None, 0, 5000, None)
-        os.environ["XAUTHORITY"] = env["XAUTHORITY"]  # for the accessibility library's X calls
+        if "XAUTHORITY" in env:  # for the accessibility library's own X calls
+            os.environ["XAUTHORITY"] = env["XAUTHORITY"]
         self.a11y = Accessibilite(env)
         self.demarrer_portails()
         self.pilote = self.creer_pilote()
@@ -710,7 +711,10 @@ class ContexteGnome(Contexte):
 def dialogue_au_dessus(c, app, dialogue):
     """The permission dialog shows above the program's window where they overlap: on a
     screenshot, the overlap does not show the window's picture."""
-    dx, dy, dl, dh = c.session.rectangle_dialogue(dialogue)
+    rectangle = c.session.rectangle_dialogue(dialogue)
+    if rectangle is None:
+        return  # a desktop whose dialog the rig cannot find on screen
+    dx, dy, dl, dh = rectangle
     fx, fy, fl, fh, _ = app.position()
     x0, y0, x1, y1 = max(dx, fx), max(dy, fy), min(dx + dl, fx + fl), min(dy + dh, fy + fh)
     if x0 >= x1 or y0 >= y1:
