@@ -70,7 +70,7 @@ fichiers)
     for f in bin/quilby bin/quilby-dico; do
         [ -x "$p/$f" ] || echec "$f absent ou non exécutable"
     done
-    for f in Quilby.dico Fond.bmp; do
+    for f in Quilby.dico Fond.bmp gestes.txt; do
         cmp -s "$p/share/quilby/$f" "$(dirname "$0")/../../data/$f" || echec "share/quilby/$f n'est pas celui de data/"
     done
     [ -f "$p/share/applications/$ID.desktop" ] || echec "entrée de bureau absente"
@@ -154,7 +154,7 @@ deb)
     echo "paquet : $deb"
     contenu=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
     for f in ./usr/bin/quilby ./usr/bin/quilby-dico ./usr/share/quilby/Quilby.dico \
-        ./usr/share/quilby/Fond.bmp ./usr/share/applications/$ID.desktop \
+        ./usr/share/quilby/Fond.bmp ./usr/share/quilby/gestes.txt ./usr/share/applications/$ID.desktop \
         ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
         ./usr/share/man/man1/quilby.1.gz ./usr/share/man/man1/quilby-dico.1.gz; do
         grep -qxF "$f" <<<"$contenu" || echec "$f absent du paquet"
