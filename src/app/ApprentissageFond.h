@@ -69,3 +69,5 @@ TBilanApprentissage ApprendreMaintenant(const apprentissage::TDicoPersonnel& Per
                                         std::vector<apprentissage::TGeste> Echantillons);
 
 } // namespace quilby
+
+Q_DECLARE_METATYPE(quilby::TBilanApprentissage)

@@ -13,7 +13,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -95,9 +94,11 @@ bool TCorrection::eventFilter(QObject*, QEvent* Evenement) {
     if (Evenement->type() != QEvent::ContextMenu) {
         return false;
     }
+    // Opened as the text area opens its own: no nested event loop.
     auto* Contexte = static_cast<QContextMenuEvent*>(Evenement);
-    const std::unique_ptr<QMenu> Menu(MenuContextuel(Contexte->pos()));
-    Menu->exec(Contexte->globalPos());
+    QMenu* Menu = MenuContextuel(Contexte->pos());
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu->popup(Contexte->globalPos());
     return true;
 }
 
