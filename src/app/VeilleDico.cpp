@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -15,11 +16,17 @@ TVeilleDico::TVeilleDico(TReconnaisseur& Reconnaisseur, apprentissage::TDicoPers
                          std::string CheminLivre, std::optional<TEmpreinteFichier> Lue,
                          QObject* Parent)
     : QObject(Parent), FReconnaisseur(Reconnaisseur), FPersonnel(std::move(Personnel)),
-      FCheminLivre(std::move(CheminLivre)), FLue(Lue), FSurveillance(new QFileSystemWatcher(this)) {
-    connect(FSurveillance, &QFileSystemWatcher::directoryChanged, this, [this] {
+      FCheminLivre(std::move(CheminLivre)), FLue(Lue), FSurveillance(new QFileSystemWatcher(this)),
+      FAttente(new QTimer(this)) {
+    FAttente->setSingleShot(true);
+    FAttente->setInterval(200);
+    connect(FAttente, &QTimer::timeout, this, [this] {
         Surveiller();
         Verifier();
     });
+    connect(FSurveillance, &QFileSystemWatcher::directoryChanged, FAttente,
+            qOverload<>(&QTimer::start));
+    connect(FSurveillance, &QFileSystemWatcher::fileChanged, FAttente, qOverload<>(&QTimer::start));
     Surveiller();
 }
 
@@ -29,8 +36,9 @@ TVeilleDico::~TVeilleDico() {
     }
 }
 
-// The folder itself once it exists; before, the nearest folder above it,
-// whose change may be the folder's creation.
+// The folder itself once it exists, and the dictionary, which a copy
+// rewrites in place; before, the nearest folder above it, whose change may be
+// the folder's creation.
 void TVeilleDico::Surveiller() {
     QString Dossier = QDir::cleanPath(QString::fromStdString(FPersonnel.Dossier()));
     while (!QFileInfo(Dossier).isDir()) {
@@ -40,14 +48,19 @@ void TVeilleDico::Surveiller() {
         }
         Dossier = Parent;
     }
-    const QStringList Surveilles = FSurveillance->directories();
-    if (Surveilles == QStringList{Dossier}) {
+    QStringList Voulus{Dossier};
+    const QString Dico = QString::fromStdString(FPersonnel.CheminDico());
+    if (QFileInfo(Dico).isFile()) {
+        Voulus << Dico;
+    }
+    const QStringList Surveilles = FSurveillance->directories() + FSurveillance->files();
+    if (Surveilles == Voulus) {
         return;
     }
     if (!Surveilles.isEmpty()) {
         FSurveillance->removePaths(Surveilles);
     }
-    FSurveillance->addPath(Dossier);
+    FSurveillance->addPaths(Voulus);
 }
 
 void TVeilleDico::Verifier() {

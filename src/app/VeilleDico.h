@@ -15,18 +15,20 @@
 #include <thread>
 
 class QFileSystemWatcher;
+class QTimer;
 
 namespace quilby {
 
 class TReconnaisseur;
 
 /// Watches the user's folder (or, until it exists, the nearest folder above
-/// it) and, whenever the user's dictionary is another file than the one last
-/// read, reads ChoisirDico in a thread and hands the result to `Reconnaisseur`
-/// on the window's thread. A personal dictionary that does not read is told
-/// once (avertissement) and the dictionary in use stays; one that went away
-/// gives way to the shipped one. Reads one at a time: a change seen during a
-/// read is looked at once it is over.
+/// it) and the dictionary in it, and, a moment after the last change (a file
+/// copied in place is written in several goes), whenever the user's
+/// dictionary is another file than the one last read, reads ChoisirDico in a
+/// thread and hands the result to `Reconnaisseur` on the window's thread. A personal dictionary
+/// that does not read is told once (avertissement) and the dictionary in use stays; one that went
+/// away gives way to the shipped one. Reads one at a time: a change seen during a read is looked at
+/// once it is over.
 class TVeilleDico final : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +63,7 @@ private:
     const std::string FCheminLivre;
     std::optional<TEmpreinteFichier> FLue; // the user's file last read
     QFileSystemWatcher* FSurveillance = nullptr;
+    QTimer* FAttente = nullptr; // the changes settle
     std::thread FLecture;
     bool FEncore = false; // changed during a read
 };

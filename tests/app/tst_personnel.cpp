@@ -224,6 +224,24 @@ private slots:
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte(), QStringLiteral("ex"));
 
+        // Copied over in place (cp), in two writes: read once written.
+        {
+            QFile EnPlace(QString::fromStdString(Personnel.CheminDico()));
+            QVERIFY(EnPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(EnPlace.write("y=3\n") == 4 && EnPlace.flush());
+            QVERIFY(EnPlace.write("s=5\n") == 4);
+        }
+        QVERIFY(Remplace.wait(10000));
+        Remplace.clear();
+        QVERIFY(FBoites->Vues.empty());
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        QCOMPARE(Texte(), QStringLiteral("exy"));
+        EcrireFichier(Temporaire, DicoPersonnelEssai);
+        QCOMPARE(std::rename(qPrintable(Temporaire), Personnel.CheminDico().c_str()), 0);
+        QVERIFY(Remplace.wait(10000));
+        Remplace.clear();
+        FFenetre->ZoneTexte()->setPlainText(QStringLiteral("ex"));
+
         // A damaged one is told once, and the dictionary in use stays.
         QSignalSpy Averti(&FMode->Veille(), &TVeilleDico::avertissement);
         EcrireFichier(Temporaire, "x=3\ns=5");
