@@ -13,7 +13,7 @@ namespace quilby {
 
 namespace {
 
-constexpr int Colonnes = 10;
+constexpr int Colonnes = 13;
 
 } // namespace
 
@@ -56,17 +56,27 @@ TChoixCorrection::TChoixCorrection(const std::string& Lu, const std::vector<std:
     Rangee->addStretch();
     Disposition->addLayout(Rangee);
 
+    // Small: beside the pad window on a small screen, or over its text area,
+    // never over the pads.
     Disposition->addWidget(new QLabel(QStringLiteral("ou un autre symbole :"), this));
     auto* Grille = new QGridLayout;
-    Grille->setSpacing(2);
+    Grille->setSpacing(1);
+    auto* Touches = new QHBoxLayout;
+    Touches->setSpacing(1);
     int Rang = 0;
     for (const std::string& Valeur : Tous) {
         QPushButton* B = Bouton(Valeur, Majuscules, this);
-        B->setMinimumWidth(28);
-        Grille->addWidget(B, Rang / Colonnes, Rang % Colonnes);
-        ++Rang;
+        if (Valeur.size() == 1 && Valeur != " ") {
+            B->setFixedWidth(B->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 10);
+            Grille->addWidget(B, Rang / Colonnes, Rang % Colonnes);
+            ++Rang;
+        } else {
+            Touches->addWidget(B); // space and keys, by their names
+        }
     }
+    Touches->addStretch();
     Disposition->addLayout(Grille);
+    Disposition->addLayout(Touches);
 
     auto* Annuler = new QPushButton(QStringLiteral("Annuler"), this);
     Annuler->setObjectName(QStringLiteral("Annuler"));

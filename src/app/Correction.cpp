@@ -2,6 +2,7 @@
 
 #include "BoitesMessage.h"
 #include "ChoixCorrection.h"
+#include "Disposition.h"
 #include "UGestionDico.h"
 #include "UMain.h"
 #include "ValeursProches.h"
@@ -21,6 +22,13 @@ namespace quilby {
 
 namespace {
 
+// A value a stroke can be corrected to: one recognition can use, that writes
+// or presses a key (quitting is no writing to put in a stroke's place).
+bool Corrigeable(std::string_view Valeur) {
+    return apprentissage::ProblemeValeur(Valeur).empty() &&
+           ActionDepuisValeur(Valeur, false).Genre != arQuitter;
+}
+
 // Where a value comes in the chooser's list.
 int Rang(const std::string& Valeur) {
     if (Valeur.size() != 1) {
@@ -39,6 +47,23 @@ int Rang(const std::string& Valeur) {
     return 3;
 }
 
+// Beside the window where the screen leaves room (right, else left), its
+// top at the window's; else over the text area, ending above the pads.
+QPoint PlaceChoix(const QRect& Ecran, const QRect& Fenetre, const QSize& Taille, int HautPads) {
+    constexpr int Marge = 8;
+    if (Fenetre.right() + Marge + Taille.width() <= Ecran.right()) {
+        return {Fenetre.right() + Marge, std::max(Ecran.top(), Fenetre.top())};
+    }
+    if (Fenetre.left() - Marge - Taille.width() >= Ecran.left()) {
+        return {Fenetre.left() - Marge - Taille.width(), std::max(Ecran.top(), Fenetre.top())};
+    }
+    const int X = std::clamp(Fenetre.center().x() - Taille.width() / 2, Ecran.left(),
+                             std::max(Ecran.left(), Ecran.right() - Taille.width()));
+    // Not framed yet: room for a title bar.
+    constexpr int Cadre = 24;
+    return {X, std::max(Ecran.top(), HautPads - Marge - Cadre - Taille.height())};
+}
+
 bool MemeTrait(const TTraitFini& A, const TTraitFini& B) {
     return A.Role == B.Role && A.Chaine == B.Chaine && A.Points == B.Points;
 }
@@ -49,7 +74,7 @@ std::vector<std::string> ValeursAffichees(const TListeDico& Dico) {
     std::set<std::string> Distinctes;
     for (std::size_t I = 0; I < Dico.Nombre(); ++I) {
         // A value recognition could not use cannot be meant either.
-        if (apprentissage::ProblemeValeur(Dico.Valeur(I)).empty()) {
+        if (Corrigeable(Dico.Valeur(I))) {
             Distinctes.emplace(Dico.Valeur(I));
         }
     }
@@ -114,8 +139,9 @@ TChoixCorrection* TCorrection::Ouvrir() {
     FCible = *Derniere;
     const bool Majuscules = FCible->Trait.Role == TRolePad::Majuscules;
     std::vector<std::string> Proches;
-    for (TValeurProche& Proche : ValeursProches(FCible->Trait.Chaine, *Dico, NombreProches + 1)) {
-        if (apprentissage::ProblemeValeur(Proche.Valeur).empty() &&
+    // Two more: the one read and the quit gesture's are left out.
+    for (TValeurProche& Proche : ValeursProches(FCible->Trait.Chaine, *Dico, NombreProches + 2)) {
+        if (Corrigeable(Proche.Valeur) &&
             ActionDepuisValeur(Proche.Valeur, Majuscules) != FCible->Action &&
             Proches.size() < NombreProches) {
             Proches.push_back(std::move(Proche.Valeur));
@@ -127,16 +153,9 @@ TChoixCorrection* TCorrection::Ouvrir() {
                                   &FFenetre);
     connect(FChoix, &TChoixCorrection::choisi, this, &TCorrection::Corriger);
     FChoix->adjustSize();
-    // Beside the window, where the screen leaves room, never over the pads.
-    const QRect Ecran = FFenetre.screen()->availableGeometry();
-    const QRect Fenetre = FFenetre.frameGeometry();
-    QPoint Place(Fenetre.right() + 8, Fenetre.top());
-    if (Place.x() + FChoix->width() > Ecran.right()) {
-        Place.setX(std::max(Ecran.left(), Fenetre.left() - 8 - FChoix->width()));
-    }
-    Place.setY(std::clamp(Place.y(), Ecran.top(),
-                          std::max(Ecran.top(), Ecran.bottom() - FChoix->height())));
-    FChoix->move(Place);
+    FChoix->move(PlaceChoix(FFenetre.screen()->availableGeometry(), FFenetre.frameGeometry(),
+                            FChoix->frameGeometry().size(),
+                            FFenetre.mapToGlobal(QPoint(0, PlacePbDessinMaj.Haut)).y()));
     FChoix->show();
     return FChoix;
 }

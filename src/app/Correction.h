@@ -30,7 +30,8 @@ inline constexpr char MessageTexteChange[] =
     "vouliez écrire « %1 ».";
 
 /// The values of `Dico` once each, as the chooser lists them: letters a to z,
-/// other letters, digits, other signs, then keys.
+/// other letters, digits, other signs, then keys; not the quit gesture's, nor
+/// any that recognition could not use.
 std::vector<std::string> ValeursAffichees(const TListeDico& Dico);
 
 /// The text area's context menu gains TexteCorriger, enabled while the last

@@ -27,11 +27,12 @@
 namespace quilby::essais {
 
 /// A small alphabet, one template a value: e right, s down, o down then
-/// right, the backspace left, the return up.
+/// right, the backspace left, quit a square, the return up.
 inline const QByteArray TexteModelesEssai = "e\t10,50 50,50 90,50\n"
                                             "s\t50,10 50,50 50,90\n"
                                             "o\t20,10 20,50 20,80 50,80 90,80\n"
                                             "08\t90,50 50,50 10,50\n"
+                                            "99\t20,20 80,20 80,80 20,80 20,20\n"
                                             "13\t50,90 50,50 50,10\n";
 
 /// Strokes in pad pixels, as the tests draw them.

@@ -194,7 +194,7 @@ private slots:
 
     // The nearest other readings first, nearest first, without what was
     // read; then every value, letters first and keys last, cased as the pad
-    // writes.
+    // writes; never the quit gesture, which writes nothing in its place.
     void candidats_data() {
         QTest::addColumn<bool>("Majuscules");
         QTest::newRow("pavé des minuscules") << false;
@@ -216,7 +216,7 @@ private slots:
         const auto Classement = ValeursProches("3", *FFenetre->ListeDico(), 10);
         std::vector<std::string> Attendus;
         for (const auto& P : Classement) {
-            if (P.Valeur != "e") {
+            if (P.Valeur != "e" && P.Valeur != "99") {
                 Attendus.push_back(P.Valeur);
             }
         }
