@@ -30,10 +30,8 @@ int main(int argc, char** argv) {
     if (Options.Enregistrer) {
         return quilby::ExecuterEnregistrement(Options.ListeValeurs);
     }
-    if (Options.Apprendre || Options.Planche) {
-        quilby::TraduireQtEnFrancais();
-    }
     if (Options.Apprendre) {
+        quilby::TraduireQtEnFrancais();
         return quilby::ExecuterApprentissage(Options.ListeValeurs);
     }
     std::optional<quilby::apprentissage::TDicoPersonnel> Personnel;

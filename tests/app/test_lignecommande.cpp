@@ -1,5 +1,5 @@
 // The command line of quilby: the sending mode, the user's dictionary, the
-// teaching window and the chart, help, version, usage errors.
+// teaching window, help, version, usage errors.
 #include "LigneCommande.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +82,11 @@ TEST(LigneCommande, Enregistrer) {
     EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"a", ",", "#"}));
 }
 
-// The user's own dictionary, the teaching window and the chart: which go
-// together, and --valeurs marking the symbols to teach.
+// The user's own dictionary and the teaching window: which go together, and
+// --valeurs marking the symbols to teach.
 struct TCasPersonnel {
     std::vector<std::string_view> Arguments;
-    bool Envoyer = false, Personnel = false, Apprendre = false, Planche = false;
+    bool Envoyer = false, Personnel = false, Apprendre = false;
     std::string_view Erreur{}; ///< a usage error holding this, or none
 };
 
@@ -109,7 +109,6 @@ TEST_P(LigneCommandePersonnelle, Modes) {
     EXPECT_EQ(R.Envoyer, Cas.Envoyer);
     EXPECT_EQ(R.Personnel, Cas.Personnel);
     EXPECT_EQ(R.Apprendre, Cas.Apprendre);
-    EXPECT_EQ(R.Planche, Cas.Planche);
     EXPECT_FALSE(R.Enregistrer);
 }
 
@@ -117,18 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, LigneCommandePersonnelle,
     ::testing::Values(TCasPersonnel{{"--personnel"}, false, true},
                       TCasPersonnel{{"--personnel", "--envoyer"}, true, true},
+                      TCasPersonnel{{"--p"}, false, true}, // an unambiguous prefix
                       TCasPersonnel{{"--apprendre"}, false, false, true},
                       TCasPersonnel{{"--a", "--valeurs=o,e"}, false, false, true},
-                      TCasPersonnel{{"--planche"}, false, false, false, true},
-                      TCasPersonnel{{"--p"}, false, false, false, false, "option ambiguë « --p »"},
-                      TCasPersonnel{{"--apprendre", "--planche"},
-                                    false,
-                                    false,
-                                    false,
-                                    false,
-                                    "--apprendre et --planche s'excluent"},
                       TCasPersonnel{{"--enregistrer", "--apprendre"},
-                                    false,
                                     false,
                                     false,
                                     false,
@@ -137,16 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     false,
                                     false,
-                                    false,
                                     "--envoyer et --apprendre s'excluent"},
-                      TCasPersonnel{{"--personnel", "--planche"},
+                      TCasPersonnel{{"--personnel", "--apprendre"},
                                     false,
                                     false,
                                     false,
-                                    false,
-                                    "--personnel et --planche s'excluent"},
-                      TCasPersonnel{{"--planche", "--valeurs=a"},
-                                    false,
+                                    "--personnel et --apprendre s'excluent"},
+                      TCasPersonnel{{"--personnel", "--valeurs=a"},
                                     false,
                                     false,
                                     false,

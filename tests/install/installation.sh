@@ -33,11 +33,11 @@ outils() {
     fi
 }
 
-# Value of KEY in the [Desktop Entry] group of FILE.
+# Value of KEY in the [Desktop Entry] group of FILE, or in GROUP when given.
 cle_bureau() {
-    awk -F= -v cle="$2" '
+    awk -F= -v cle="$2" -v voulu="${3:-[Desktop Entry]}" '
         /^\[/ { groupe = $0; next }
-        groupe == "[Desktop Entry]" && $1 == cle { sub(/^[^=]*=/, ""); print; exit }' "$1"
+        groupe == voulu && $1 == cle { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
 
 # Pixel size of a PNG, "WxH", from its header.
@@ -47,7 +47,13 @@ taille_png() {
 
 verifier_entree() {
     local fichier=$1 dossier_attendu=$2
-    [ "$(cle_bureau "$fichier" Exec)" = quilby ] || echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby"
+    [ "$(cle_bureau "$fichier" Exec)" = "quilby --personnel" ] ||
+        echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby --personnel"
+    # Its action: teaching, started in the same folder.
+    [ "$(cle_bureau "$fichier" Actions)" = "Apprendre;" ] ||
+        echec "Actions=$(cle_bureau "$fichier" Actions)"
+    [ "$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")" = "quilby --apprendre" ] ||
+        echec "action Apprendre : Exec=$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")"
     [ "$(cle_bureau "$fichier" Path)" = "$dossier_attendu" ] ||
         echec "Path=$(cle_bureau "$fichier" Path), attendu $dossier_attendu"
     [ "$(cle_bureau "$fichier" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$fichier" Icon), attendu $ID"
@@ -103,7 +109,8 @@ bureau)
     # The second entry, for the sending mode: the same folder and icon.
     envoi="$p/share/applications/$ID.Envoyer.desktop"
     desktop-file-validate "$envoi" || echec "desktop-file-validate ($ID.Envoyer.desktop)"
-    [ "$(cle_bureau "$envoi" Exec)" = "quilby --envoyer" ] || echec "Exec=$(cle_bureau "$envoi" Exec)"
+    [ "$(cle_bureau "$envoi" Exec)" = "quilby --envoyer --personnel" ] ||
+        echec "Exec=$(cle_bureau "$envoi" Exec)"
     [ "$(cle_bureau "$envoi" Path)" = "$p/share/quilby" ] || echec "Path=$(cle_bureau "$envoi" Path)"
     [ "$(cle_bureau "$envoi" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$envoi" Icon)"
     fin
