@@ -4,7 +4,7 @@
 #   scripts/deps.sh [ENSEMBLE...]
 #     programme  build the window and run it (scripts/run.sh)
 #     tests      programme, and what the test suite, the release preset's benchmarks and the
-#                Debian package use (scripts/test.sh); the default
+#                Debian package's build and checks use (scripts/test.sh); the default
 #     fuzz       programme, and clang with libFuzzer's runtime (fuzz/run.sh)
 #
 # Idempotent, and silent when nothing is missing. Otherwise it names the missing packages and
@@ -35,11 +35,17 @@ tests=(
     netpbm
     # Installation checks: desktop entry, AppStream metadata, man pages (groff).
     desktop-file-utils appstream groff-base
-    # cpack -G DEB: dpkg-shlibdeps, and file to find the binaries.
-    dpkg-dev file
+    # The Debian package: dpkg-buildpackage with debhelper, lintian, and mmdebstrap for the
+    # pristine root where it is installed, tested and removed (autopkgtest runs in that root).
+    dpkg-dev debhelper lintian mmdebstrap
     # quilby --envoyer's cases: keyboard maps and layouts (xmodmap, setxkbmap, xkbcomp), and the
     # stand-in desktop portal's GLib bindings.
     x11-xserver-utils x11-xkb-utils gir1.2-glib-2.0
+    # quilby --envoyer on GNOME: headless mutter with Xwayland, the desktop portal and GNOME's
+    # back-end, pipewire for the screenshots and the pointer's absolute positions, a GTK 4
+    # receiver.
+    mutter xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire wireplumber
+    gstreamer1.0-pipewire gstreamer1.0-tools gir1.2-gtk-4.0
 )
 fuzz=(clang-14 libclang-rt-14-dev)
 

@@ -2,6 +2,7 @@
 
 #include "Touches.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace quilby {
@@ -32,6 +33,18 @@ std::optional<std::uint32_t> SymboleToucheVirtuelle(std::uint8_t Code) {
         return Touche->Symbole;
     }
     return std::nullopt;
+}
+
+QString TexteSymbole(std::uint32_t Symbole) {
+    if ((Symbole >= 0x20 && Symbole <= 0x7e) || (Symbole >= 0xa0 && Symbole <= 0xff)) {
+        return QString(QChar(static_cast<char16_t>(Symbole)));
+    }
+    if ((Symbole & 0xff000000u) == 0x01000000u) { // Unicode symbols
+        const char32_t Point = Symbole & 0x00ffffffu;
+        return QString::fromUcs4(&Point, 1);
+    }
+    const char* Nom = XKeysymToString(Symbole);
+    return Nom != nullptr ? QString::fromLatin1(Nom) : QStringLiteral("0x%1").arg(Symbole, 0, 16);
 }
 
 std::vector<std::uint32_t> SymbolesAction(const TActionReconnue& Action) {

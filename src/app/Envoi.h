@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace quilby {
 
 /// Sends actions to the focused window of the desktop.
@@ -24,6 +26,9 @@ public:
     /// arTouche's key. Other kinds, and what has no key symbol, send nothing.
     virtual void Envoyer(const TActionReconnue& Action) = 0;
 
+    /// The window the desktop's questions about sending belong to (not owned).
+    virtual void DefinirFenetre(QWidget* /*Fenetre*/) {}
+
     /// A box of the program is about to take the keyboard focus: remembers
     /// which application had it. Nothing where the desktop alone decides.
     virtual void RetenirFocus() {}
@@ -34,6 +39,11 @@ public:
 signals:
     /// Sending has stopped for good; `Raison` tells the user why, in French.
     void interrompu(const QString& Raison);
+    /// The desktop asks the user whether Quilby may type (true), or has had
+    /// the answer (false).
+    void autorisationDemandee(bool EnCours);
+    /// `Caractere` was not sent: the keyboard layout cannot type it.
+    void absentDuClavier(const QString& Caractere);
 };
 
 /// The key symbol of one byte of an arTexte, read as Latin-1 like the text
@@ -46,6 +56,10 @@ std::optional<std::uint32_t> SymboleOctet(unsigned char Octet);
 /// knows (InjecterTouche): letters give their lowercase symbol, keypad keys
 /// their keypad symbol. None for any other code.
 std::optional<std::uint32_t> SymboleToucheVirtuelle(std::uint8_t Code);
+
+/// What a key symbol writes, for the user: the character of a Latin-1 or
+/// Unicode symbol, the symbol's name otherwise.
+QString TexteSymbole(std::uint32_t Symbole);
 
 /// The symbols `Action` types, in order; empty for arAucune and arQuitter.
 std::vector<std::uint32_t> SymbolesAction(const TActionReconnue& Action);

@@ -5,6 +5,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -16,7 +23,8 @@ const QString InterfaceBureau = QStringLiteral("org.freedesktop.portal.RemoteDes
 const QString InterfaceDemande = QStringLiteral("org.freedesktop.portal.Request");
 const QString InterfaceSession = QStringLiteral("org.freedesktop.portal.Session");
 
-constexpr uint Clavier = 1; // device type bit of the keyboard
+constexpr uint Clavier = 1;                     // device type bit of the keyboard
+constexpr uint PersistanceJusquARevocation = 2; // persist_mode: until the user revokes it
 
 QString CheminDe(const QVariant& Valeur) {
     if (Valeur.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
@@ -27,14 +35,58 @@ QString CheminDe(const QVariant& Valeur) {
 
 } // namespace
 
-TEnvoiPortail::TEnvoiPortail(QDBusConnection Bus, QObject* Parent)
-    : TEnvoi(Parent), FBus(std::move(Bus)) {}
+QString CheminJetonPortail() {
+    QString Dossier = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(Dossier)) { // unset, or not to be used as the base says
+        Dossier = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return Dossier + QStringLiteral("/quilby/jeton-portail");
+}
+
+QString LireJetonPortail() {
+    QFile Fichier(CheminJetonPortail());
+    if (!Fichier.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(Fichier.read(4096)).trimmed();
+}
+
+bool EcrireJetonPortail(const QString& Jeton) {
+    const QFileInfo Chemin(CheminJetonPortail());
+    if (!QDir().mkpath(Chemin.path())) {
+        return false;
+    }
+    QFile::setPermissions(Chemin.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile Fichier(Chemin.filePath());
+    // Before any byte is written: the token lets whoever reads it type into the desktop.
+    if (!Fichier.open(QIODevice::WriteOnly) ||
+        !Fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return false;
+    }
+    Fichier.write(Jeton.toUtf8());
+    return Fichier.commit();
+}
+
+QString IdentifiantFenetre(const QWidget* Fenetre) {
+    if (Fenetre == nullptr || Fenetre->windowHandle() == nullptr ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return {};
+    }
+    return QStringLiteral("x11:%1").arg(Fenetre->winId(), 0, 16);
+}
+
+TEnvoiPortail::TEnvoiPortail(QDBusConnection Bus, QObject* Parent,
+                             std::chrono::milliseconds DelaiReponse)
+    : TEnvoi(Parent), FBus(std::move(Bus)), FDelaiReponse(DelaiReponse) {}
 
 TEnvoiPortail::~TEnvoiPortail() {
     NePlusSuivre();
     if (!FSession.isEmpty() && FBus.isConnected()) {
-        FBus.send(QDBusMessage::createMethodCall(QLatin1String(ServicePortail), FSession,
-                                                 InterfaceSession, QStringLiteral("Close")));
+        QDBusMessage Fermeture = QDBusMessage::createMethodCall(
+            QLatin1String(ServicePortail), FSession, InterfaceSession, QStringLiteral("Close"));
+        Fermeture.setAutoStartService(false);
+        FBus.send(Fermeture);
     }
 }
 
@@ -51,17 +103,22 @@ void TEnvoiPortail::Demarrer() {
     QMetaObject::invokeMethod(this, &TEnvoiPortail::LireTypes, Qt::QueuedConnection);
 }
 
+QDBusPendingCall TEnvoiPortail::LirePropriete(const QString& Nom) const {
+    QDBusMessage Lecture = QDBusMessage::createMethodCall(
+        QLatin1String(ServicePortail), QLatin1String(CheminPortail),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    Lecture.setArguments({InterfaceBureau, Nom});
+    return FBus.asyncCall(Lecture);
+}
+
 void TEnvoiPortail::LireTypes() {
     if (!FBus.isConnected()) {
         Echouer(QStringLiteral("Il n'y a pas de bus de session D-Bus, par lequel Quilby "
                                "parlerait au portail du bureau."));
         return;
     }
-    QDBusMessage Lecture = QDBusMessage::createMethodCall(
-        QLatin1String(ServicePortail), QLatin1String(CheminPortail),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    Lecture.setArguments({InterfaceBureau, QStringLiteral("AvailableDeviceTypes")});
-    auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Lecture), this);
+    auto* Veilleur =
+        new QDBusPendingCallWatcher(LirePropriete(QStringLiteral("AvailableDeviceTypes")), this);
     connect(Veilleur, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* W) {
         W->deleteLater();
         const QDBusPendingReply<QDBusVariant> Types = *W;
@@ -76,6 +133,21 @@ void TEnvoiPortail::LireTypes() {
             Echouer(QStringLiteral("Le portail du bureau ne permet pas de contrôler le clavier."));
             return;
         }
+        LireVersion();
+    });
+}
+
+// Version 2 of the interface remembers a grant (persist_mode, restore_token);
+// Debian 12's portal (1.16) has version 1.
+void TEnvoiPortail::LireVersion() {
+    auto* Veilleur = new QDBusPendingCallWatcher(LirePropriete(QStringLiteral("version")), this);
+    connect(Veilleur, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* W) {
+        W->deleteLater();
+        const QDBusPendingReply<QDBusVariant> Version = *W;
+        if (FEtape != TEtape::Types) {
+            return;
+        }
+        FVersion = Version.isError() ? 1 : Version.value().variant().toUInt();
         FEtape = TEtape::Creation;
         Demander(QStringLiteral("CreateSession"), {},
                  {{QStringLiteral("session_handle_token"), QStringLiteral("quilby")}});
@@ -153,28 +225,43 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
                      QStringLiteral("Closed"), this, SLOT(Fermee(QVariantMap)));
         FEtape = TEtape::Choix;
         Demander(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(FSession))},
-                 {{QStringLiteral("types"), Clavier}});
+                 OptionsChoix());
         break;
     case TEtape::Choix:
         FEtape = TEtape::Lancement;
-        // No parent window to name: the window never takes the focus.
+        emit autorisationDemandee(true);
         Demander(QStringLiteral("Start"),
-                 {QVariant::fromValue(QDBusObjectPath(FSession)), QString()}, {});
+                 {QVariant::fromValue(QDBusObjectPath(FSession)), IdentifiantFenetre(FFenetre)},
+                 {});
         break;
     case TEtape::Lancement:
+        emit autorisationDemandee(false);
         if ((Resultats.value(QStringLiteral("devices")).toUInt() & Clavier) == 0) {
             Echouer(QStringLiteral("Le clavier n'a pas été accordé à Quilby."));
             return;
         }
+        if (const QString Jeton = Resultats.value(QStringLiteral("restore_token")).toString();
+            !Jeton.isEmpty()) {
+            EcrireJetonPortail(Jeton);
+        }
         FEtape = TEtape::Pret;
         emit pret();
-        for (const std::uint32_t Symbole : std::exchange(FEnAttente, {})) {
-            EnvoyerSymbole(Symbole);
-        }
+        EnvoyerSuivant();
         break;
     default:
         break;
     }
+}
+
+QVariantMap TEnvoiPortail::OptionsChoix() const {
+    QVariantMap Options{{QStringLiteral("types"), Clavier}};
+    if (FVersion >= 2) {
+        Options.insert(QStringLiteral("persist_mode"), PersistanceJusquARevocation);
+        if (const QString Jeton = LireJetonPortail(); !Jeton.isEmpty()) {
+            Options.insert(QStringLiteral("restore_token"), Jeton);
+        }
+    }
+    return Options;
 }
 
 void TEnvoiPortail::Fermee(const QVariantMap&) {
@@ -183,29 +270,63 @@ void TEnvoiPortail::Fermee(const QVariantMap&) {
 }
 
 void TEnvoiPortail::Envoyer(const TActionReconnue& Action) {
+    if (FEtape == TEtape::Fin) {
+        return;
+    }
     for (const std::uint32_t Symbole : SymbolesAction(Action)) {
-        if (FEtape == TEtape::Pret) {
-            EnvoyerSymbole(Symbole);
-        } else if (FEtape != TEtape::Fin) {
-            FEnAttente.push_back(Symbole);
+        FFile.push_back(Symbole);
+    }
+    EnvoyerSuivant();
+}
+
+void TEnvoiPortail::EnvoyerSuivant() {
+    while (FEtape == TEtape::Pret && !FAppelEnCours && !FFile.empty()) {
+        const std::uint32_t Symbole = FFile.front();
+        FFile.pop_front();
+        if (!FTapable || FTapable(Symbole)) {
+            Notifier(Symbole, true);
+        } else {
+            emit absentDuClavier(TexteSymbole(Symbole));
         }
     }
 }
 
-void TEnvoiPortail::EnvoyerSymbole(std::uint32_t Symbole) {
-    for (const uint Etat : {1u, 0u}) { // pressed, released
-        QDBusMessage Message = Appel(InterfaceBureau, QStringLiteral("NotifyKeyboardKeysym"));
-        Message.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap(),
-                              static_cast<int>(Symbole), Etat});
-        auto* Veilleur = new QDBusPendingCallWatcher(FBus.asyncCall(Message), this);
-        connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* W) {
-                    W->deleteLater();
-                    if (W->isError() && FEtape == TEtape::Pret) {
-                        EchecAppel(*W);
+QDBusMessage TEnvoiPortail::MessageTouche(std::uint32_t Symbole, bool Enfonce) const {
+    QDBusMessage Message = Appel(InterfaceBureau, QStringLiteral("NotifyKeyboardKeysym"));
+    Message.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap(),
+                          static_cast<int>(Symbole), Enfonce ? 1u : 0u});
+    return Message;
+}
+
+void TEnvoiPortail::Notifier(std::uint32_t Symbole, bool Enfonce) {
+    FAppelEnCours = true;
+    const auto Delai = static_cast<int>(FDelaiReponse.count());
+    auto* Veilleur =
+        new QDBusPendingCallWatcher(FBus.asyncCall(MessageTouche(Symbole, Enfonce), Delai), this);
+    connect(Veilleur, &QDBusPendingCallWatcher::finished, this,
+            [this, Symbole, Enfonce](QDBusPendingCallWatcher* W) {
+                W->deleteLater();
+                FAppelEnCours = false;
+                if (FEtape != TEtape::Pret) {
+                    return;
+                }
+                if (W->isError()) {
+                    if (Enfonce) {
+                        // Unanswered is not undone: the press may still reach the
+                        // desktop, and its release goes behind it whatever happens.
+                        QDBusMessage Relache = MessageTouche(Symbole, false);
+                        Relache.setAutoStartService(false); // not for a portal that went away
+                        FBus.send(Relache);
                     }
-                });
-    }
+                    EchecAppel(*W);
+                    return;
+                }
+                if (Enfonce) {
+                    Notifier(Symbole, false);
+                } else {
+                    EnvoyerSuivant();
+                }
+            });
 }
 
 void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
@@ -214,6 +335,12 @@ void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
     case QDBusError::ServiceUnknown:
         Echouer(QStringLiteral("Le portail du bureau (xdg-desktop-portal) est absent de la "
                                "session."));
+        break;
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::Disconnected:
+        Echouer(QStringLiteral("Le portail du bureau ne répond plus."));
         break;
     case QDBusError::UnknownMethod:
     case QDBusError::UnknownInterface:
@@ -236,7 +363,7 @@ void TEnvoiPortail::Echouer(const QString& Raison) {
     }
     FEtape = TEtape::Fin;
     NePlusSuivre();
-    FEnAttente.clear();
+    FFile.clear();
     emit interrompu(Raison);
 }
 

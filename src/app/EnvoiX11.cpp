@@ -139,6 +139,36 @@ constexpr std::size_t LiaisonsMax = 8;
 
 } // namespace
 
+std::function<bool(std::uint32_t)> DispositionX11() {
+    auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    Display* Affichage = X11 != nullptr ? X11->display() : nullptr;
+    if (Affichage == nullptr) {
+        return {};
+    }
+    return [Affichage](std::uint32_t Symbole) {
+        XkbStateRec Etat{};
+        TClavier Clavier(Affichage);
+        if (XkbGetState(Affichage, XkbUseCoreKbd, &Etat) != Success || Clavier.Xkb == nullptr ||
+            Clavier.Xkb->map == nullptr) {
+            return true; // nothing known: the compositor decides
+        }
+        XkbDescPtr Xkb = Clavier.Xkb;
+        for (int Code = Xkb->min_key_code; Code <= Xkb->max_key_code; ++Code) {
+            if (Etat.group >= XkbKeyNumGroups(Xkb, Code)) {
+                continue;
+            }
+            const int Niveaux = std::min<int>(XkbKeyGroupWidth(Xkb, Code, Etat.group), 3);
+            for (int Niveau = 0; Niveau < Niveaux; ++Niveau) {
+                if (XkbKeySymEntry(Xkb, Code, Niveau, Etat.group) == Symbole) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+}
+
 std::unique_ptr<TEnvoiX11> TEnvoiX11::Ouvrir(QString& Raison) {
     auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                    : nullptr;

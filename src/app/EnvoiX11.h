@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct _XkbDesc;
 struct xcb_connection_t;
 
 namespace quilby {
+
+/// Whether the keyboard layout of Qt's X11 display types a key symbol: some
+/// key holds it in the current group, alone, with Shift or with AltGr, the
+/// levels a compositor reaches when it types a symbol on its own keys. In a
+/// Wayland session that display is XWayland, whose layout is the
+/// compositor's. Empty when Qt does not run on X11.
+std::function<bool(std::uint32_t)> DispositionX11();
 
 /// How long a spare keycode keeps the symbol it was bound to after its last
 /// key. A receiver reads the new keyboard map only when it handles the change,

@@ -37,11 +37,14 @@ Options :
                lettre et chaque touche reconnue y est tapée, et la zone de
                texte de Quilby montre ce qui a été envoyé. La fenêtre de
                Quilby ne prend jamais le focus et reste au-dessus des autres.
-               Sous X11 par l'extension XTEST ; sous Wayland par le portail
-               de contrôle à distance du bureau (GNOME, KDE Plasma), qui
-               demande une fois l'autorisation. Quand rien ne permet
-               d'envoyer, un message dit pourquoi et Quilby écrit dans sa
-               propre zone.
+               Dans une session X11 par l'extension XTEST. Dans une session
+               Wayland, la fenêtre passe par XWayland et les touches par le
+               portail de contrôle à distance du bureau (GNOME, KDE Plasma),
+               qui demande l'autorisation, à chaque démarrage quand il ne
+               sait pas la retenir ; un caractère absent de la disposition
+               du clavier n'y est pas envoyé, un avis sur le pavé le dit.
+               Quand rien ne permet d'envoyer, un message dit pourquoi et
+               Quilby écrit dans sa propre zone.
   --personnel  lit avec votre dictionnaire personnel quand il y en a un (celui
                que « quilby --apprendre » et les corrections entraînent, dans
                $XDG_DATA_HOME/quilby, par défaut ~/.local/share/quilby), sinon

@@ -3,13 +3,16 @@
 #include "BoitesMessage.h"
 #include "EnvoiPortail.h"
 #include "EnvoiX11.h"
+#include "PadDessin.h"
 #include "UMain.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace quilby {
 
@@ -32,13 +35,37 @@ void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
     }
 }
 
+bool SessionWayland() {
+    const QByteArray Type = qgetenv("XDG_SESSION_TYPE");
+    if (Type == "wayland") {
+        return true;
+    }
+    if (Type == "x11") {
+        return false;
+    }
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void ChoisirPlateformeEnvoi() {
+    if (!SessionWayland() || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return;
+    }
+    const QByteArray Choisie = qgetenv("QT_QPA_PLATFORM");
+    if (!Choisie.isEmpty() && !Choisie.startsWith("wayland")) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 TChoixEnvoi ChoisirEnvoi() {
     const QString Plateforme = QGuiApplication::platformName();
+    const bool X11 = Plateforme == QLatin1String("xcb");
     TChoixEnvoi Choix;
-    if (Plateforme == QLatin1String("xcb")) {
+    if (X11 && !SessionWayland()) {
         Choix.Envoi = TEnvoiX11::Ouvrir(Choix.Raison);
-    } else if (Plateforme.startsWith(QLatin1String("wayland"))) {
+    } else if (X11 || Plateforme.startsWith(QLatin1String("wayland"))) {
         auto Portail = std::make_unique<TEnvoiPortail>();
+        Portail->DefinirDisposition(DispositionX11()); // unknown on Wayland
         Portail->Demarrer();
         Choix.Envoi = std::move(Portail);
     } else {
@@ -59,6 +86,19 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
     // Queued: the box opens from the event loop, never inside a stroke's handling.
     connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
             Qt::QueuedConnection);
+    connect(FEnvoi.get(), &TEnvoi::autorisationDemandee, this,
+            [this](bool EnCours) { GarderAuDessus(!EnCours); });
+    connect(FEnvoi.get(), &TEnvoi::absentDuClavier, this, &TModeEnvoi::SignalerAbsent);
+    // A stroke's start, before the window handles its end and hands its action on.
+    for (TPadDessin* Pad : FFenetre.findChildren<TPadDessin*>()) {
+        connect(Pad, &TPadDessin::appui, this, [this](TPadDessin* P) {
+            FDernierPad = P;
+            if (FAvis) {
+                FAvis->hide();
+            }
+        });
+    }
+    FEnvoi->DefinirFenetre(&FFenetre);
     FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
     Basculer(true);
     AppliquerFenetreEnvoi(FFenetre, true);
@@ -99,6 +139,46 @@ TModeEnvoi::~TModeEnvoi() {
     }
 }
 
+// On the window already shown, through its native window alone: the widget's
+// own flags would hide it and show it again.
+void TModeEnvoi::GarderAuDessus(bool AuDessus) {
+    QWindow* Fenetre = FFenetre.windowHandle();
+    if (Fenetre == nullptr || !FEnvoi) {
+        return;
+    }
+    Fenetre->setFlag(Qt::WindowStaysOnTopHint, AuDessus);
+}
+
+QString MessageAbsentDuClavier(const QString& Caractere) {
+    return QStringLiteral("« %1 » n'est pas sur le clavier : non envoyé").arg(Caractere);
+}
+
+// Over the pad of the stroke, until the next stroke starts or a few seconds
+// have passed; the pointer goes through it to the pad.
+void TModeEnvoi::SignalerAbsent(const QString& Caractere) {
+    QWidget* Pad = FDernierPad;
+    if (Pad == nullptr) {
+        return;
+    }
+    if (FAvis == nullptr || FAvis->parentWidget() != Pad) {
+        delete FAvis;
+        FAvis = new QLabel(Pad);
+        FAvis->setObjectName(QStringLiteral("AvisAbsent"));
+        FAvis->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FAvis->setWordWrap(true);
+        FAvis->setAlignment(Qt::AlignCenter);
+        FAvis->setAutoFillBackground(true);
+        FAvis->setStyleSheet(QStringLiteral("background: #fff3c4; color: #000; padding: 2px"));
+        FAvis->setGeometry(Pad->rect());
+        FDelaiAvis.setSingleShot(true);
+        connect(&FDelaiAvis, &QTimer::timeout, FAvis.data(), &QWidget::hide);
+    }
+    FAvis->setText(MessageAbsentDuClavier(Caractere));
+    FAvis->show();
+    FAvis->raise();
+    FDelaiAvis.start(DureeAvisAbsent);
+}
+
 void TModeEnvoi::Interrompre(const QString& Raison) {
     if (!FEnvoi) {
         return;
@@ -107,6 +187,7 @@ void TModeEnvoi::Interrompre(const QString& Raison) {
     Basculer(false);
     FSortie.reset();
     FEnvoi.reset();
+    delete FAvis;
     FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
                             QGuiApplication::applicationDisplayName());
     AppliquerFenetreEnvoi(FFenetre, false);

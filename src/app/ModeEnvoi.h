@@ -5,8 +5,13 @@
 #include "Envoi.h"
 #include "Sortie.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 #include <memory>
 
@@ -14,6 +19,7 @@ namespace quilby {
 
 class IBoitesMessage;
 class TFrmMain;
+class TPadDessin;
 
 /// The sender the platform allows, or why there is none.
 struct TChoixEnvoi {
@@ -21,14 +27,30 @@ struct TChoixEnvoi {
     QString Raison; ///< for the user, in French, when Envoi is null
 };
 
-/// XTEST on X11 (null when the server lacks it), the desktop portal on
-/// Wayland (whose answer comes later), nothing elsewhere.
+/// True in a Wayland desktop session, whatever platform Qt runs on:
+/// XDG_SESSION_TYPE says "wayland", or says neither that nor "x11" and
+/// WAYLAND_DISPLAY is set.
+bool SessionWayland();
+
+/// For quilby --envoyer, before the application object exists: in a Wayland
+/// session that has XWayland (DISPLAY set), Qt runs on X11. There the window
+/// can refuse the keyboard focus, which no Wayland shell lets a window do,
+/// while the keys still go through the desktop portal. The Wayland platform
+/// stays the fallback; a platform the user chose other than Wayland is kept.
+void ChoisirPlateformeEnvoi();
+
+/// XTEST in an X11 session (null when the server lacks it), where it reaches
+/// every application; the desktop portal in a Wayland session (whose answer
+/// comes later), whether Qt runs on Wayland or through XWayland, whose XTEST
+/// reaches X11 applications alone; nothing elsewhere.
 TChoixEnvoi ChoisirEnvoi();
 
 /// The sending mode: the window's output becomes the sender, with the text
 /// area as its echo, and the window one that never takes the keyboard focus
 /// (its text area included, so that keys a compositor delivers to it anyway
-/// do not write a second time) and stays above the others. When nothing can send, at start-up or
+/// do not write a second time) and stays above the others, except while the
+/// desktop asks the user whether Quilby may type: its question then shows
+/// above the window, which hides nothing of it. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
 /// mode, writing into its own text area; the text is kept. A box of the
 /// program (the quit confirmation) takes the focus while it is open, then
@@ -52,16 +74,27 @@ private:
     /// The window's output, the text area's focus and the window's flags for
     /// the sending mode (`Envoi`) or the default one.
     void Basculer(bool Envoi);
+    void GarderAuDessus(bool AuDessus);
+    void SignalerAbsent(const QString& Caractere);
 
     TFrmMain& FFenetre;
     IBoitesMessage& FBoites;
     std::unique_ptr<TEnvoi> FEnvoi;
     std::unique_ptr<TSortieEnvoi> FSortie;
+    QPointer<TPadDessin> FDernierPad; // the pad of the last stroke
+    QPointer<QLabel> FAvis;           // what the layout could not type
+    QTimer FDelaiAvis;
 };
 
 /// The text of the box shown when nothing can send: what happens, `Raison`,
 /// and where the text goes now.
 QString MessageEnvoiImpossible(const QString& Raison);
+
+/// The notice shown over the pad when `Caractere`, written in the text area,
+/// could not be sent: the keyboard layout cannot type it.
+QString MessageAbsentDuClavier(const QString& Caractere);
+/// How long that notice stays, unless a stroke starts sooner.
+inline constexpr std::chrono::milliseconds DureeAvisAbsent{4000};
 
 /// Turns `Fenetre` into the sending window (no focus, above the others, shown
 /// without activation) or back into the ordinary one; a visible window is

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (Options.Statut) {
         return *Options.Statut; // --help, --version, usage error
     }
+    if (Options.Envoyer) {
+        quilby::ChoisirPlateformeEnvoi(); // before Qt picks one
+    }
     quilby::TApplicationQuilby Application(argc, argv);
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));

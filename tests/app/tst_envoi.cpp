@@ -1,8 +1,8 @@
 // The window in the sending mode (quilby --envoyer), with a sender that
 // records what it is handed: every action goes to it and the text area still
 // shows it; where nothing can send, one box and the default mode.
-#include "Demarrage.h"
 #include "Application.h"
+#include "Demarrage.h"
 #include "Envoi.h"
 #include "ModeEnvoi.h"
 #include "Outils.h"
@@ -11,6 +11,7 @@
 #include "UMain.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ public:
     void RetenirFocus() override { ++Retenus; }
     void RendreFocus() override { ++Rendus; }
     void Interrompre(const QString& Raison) { emit interrompu(Raison); }
+    void Absent(const QString& Caractere) { emit absentDuClavier(Caractere); }
 };
 
 bool FenetreEnvoi(const QWidget& Fenetre) {
@@ -160,6 +162,33 @@ private slots:
         QVERIFY(Texte()->hasFocus());
         Ecrire();
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
+    }
+
+    // A character the layout cannot type: a notice over the pad it was drawn
+    // on, the character still in the text area; the next stroke wipes it.
+    void avisDuCaractereAbsent_data() {
+        QTest::addColumn<QString>("Nom");
+        QTest::newRow("pavé des minuscules") << QStringLiteral("PbDessinMin");
+        QTest::newRow("pavé des majuscules") << QStringLiteral("PbDessinMaj");
+    }
+
+    void avisDuCaractereAbsent() {
+        QFETCH(QString, Nom);
+        DemarrerAvecEnvoi();
+        TPadDessin* Dessine = Pad(Nom.toLatin1().constData());
+        Tracer(Dessine, TraitDroite);
+        FEnvoi->Absent(QStringLiteral("é"));
+        const auto* Avis = FFenetre->findChild<QLabel*>("AvisAbsent");
+        QVERIFY(Avis != nullptr);
+        QCOMPARE(Avis->parentWidget(), Dessine);
+        QVERIFY(Avis->isVisible());
+        QCOMPARE(Avis->text(), MessageAbsentDuClavier(QStringLiteral("é")));
+        QVERIFY(Avis->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(Texte()->toPlainText(),
+                 Nom.endsWith(u"Min") ? QStringLiteral("e") : QStringLiteral("E"));
+        Tracer(Pad("PbDessinMin"), TraitDroite);
+        QVERIFY(!Avis->isVisible());
+        QCOMPARE(FEnvoi->Actions.size(), std::size_t{2});
     }
 
     // The sender stops for good: one box, the default mode, the text kept.

@@ -592,19 +592,20 @@ def cas_portail(c):
              "toutes les touches envoyées")
     appels = portail.appels()
     noms = [a["appel"] for a in appels]
-    verifier(noms == ["Get", "CreateSession", "SelectDevices", "Start"] +
+    verifier(noms == ["Get", "Get", "CreateSession", "SelectDevices", "Start"] +
              ["NotifyKeyboardKeysym"] * 2 * len(attendu), f"appels {noms}")
-    verifier(appels[0]["arguments"] == ["org.freedesktop.portal.RemoteDesktop",
-                                        "AvailableDeviceTypes"], f"Get {appels[0]}")
-    creation, choix, debut = (a["arguments"] for a in appels[1:4])
+    verifier([a["arguments"] for a in appels[:2]] ==
+             [["org.freedesktop.portal.RemoteDesktop", "AvailableDeviceTypes"],
+              ["org.freedesktop.portal.RemoteDesktop", "version"]], f"Get {appels[:2]}")
+    creation, choix, debut = (a["arguments"] for a in appels[2:5])
     verifier(set(creation[0]) == {"handle_token", "session_handle_token"},
              f"options de CreateSession {creation}")
     session = attendre(lambda: session_de(portail), 1, "le chemin de la session")
     verifier(choix[0] == session and choix[1].get("types") == 1,
              f"SelectDevices {choix} : il faut la session et le clavier seul (types 1)")
     verifier(debut[0] == session and debut[1] == "", f"Start {debut}")
-    envoyes = [tuple(a["arguments"][2:]) for a in appels[4:]]
-    verifier(all(a["arguments"][:2] == [session, {}] for a in appels[4:]),
+    envoyes = [tuple(a["arguments"][2:]) for a in appels[5:]]
+    verifier(all(a["arguments"][:2] == [session, {}] for a in appels[5:]),
              "une touche hors de la session")
     verifier(envoyes == [(s, e) for s in attendu for e in (1, 0)],
              f"symboles envoyés {[(hex(s), e) for s, e in envoyes]}, "

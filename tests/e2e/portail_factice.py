@@ -9,14 +9,22 @@ one JSON object per line: {"appel": method, "arguments": [...]}. Once it owns th
 one line on the descriptor given by --annonce.
 
 How it answers is set on its command line: whether it has the remote desktop interface at all,
-which device types it offers, what Start answers
+its version (1, as Debian 12's portal, unless told), which device types it offers, what Start
+answers, with the restore token it gives when asked to remember the grant,
 (0 granted, 1 refused by the user, 2 ended), Start's answer held back until a file exists (the
-user taking time over the permission prompt), the session closed after some keys.
+user taking time over the permission prompt), the session closed after some keys, key calls left
+unanswered from some point on (a desktop that stops answering).
+
+With --desordre it handles key calls as the real portal does, on threads of its own: each call
+held is passed on after a delay of its own, so calls that arrive close together are passed on, and
+answered, in any order. A key call is written to the journal when it is passed on, with "en_vol":
+how many key calls were already held when it arrived.
 """
 
 import argparse
 import json
 import os
+import random
 import sys
 from pathlib import Path
 
@@ -78,14 +86,18 @@ class Portail:
         self.journal = open(args.journal, "a", encoding="utf-8")
         self.infos = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
         self.session = None
+        self.persistance = 0
         self.touches = 0
+        self.en_vol = 0  # key calls held, not yet passed on
+        self.muettes = []
+        self.hasard = random.Random(args.graine)
         if not args.sans_bureau:
             bus.register_object(CHEMIN,
                                 self.infos.lookup_interface("org.freedesktop.portal.RemoteDesktop"),
                                 self.appel, self.propriete, None)
 
-    def noter(self, appel, arguments):
-        self.journal.write(json.dumps({"appel": appel, "arguments": arguments}) + "\n")
+    def noter(self, appel, arguments, **autres):
+        self.journal.write(json.dumps({"appel": appel, "arguments": arguments, **autres}) + "\n")
         self.journal.flush()
 
     def propriete(self, bus, emetteur, chemin, interface, nom):
@@ -93,7 +105,7 @@ class Portail:
         if nom == "AvailableDeviceTypes":
             return GLib.Variant("u", self.args.types)
         if nom == "version":
-            return GLib.Variant("u", 2)
+            return GLib.Variant("u", self.args.version)
         return None
 
     def demande(self, emetteur, options):
@@ -115,6 +127,9 @@ class Portail:
             self.noter("Session.Close", [chemin])
             invocation.return_value(None)
             return
+        if methode == "NotifyKeyboardKeysym":
+            self.touche(emetteur, list(arguments), invocation)
+            return
         self.noter(methode, list(arguments))
         if methode == "CreateSession":
             options = arguments[0]
@@ -128,6 +143,7 @@ class Portail:
             self.repondre(demande, 0, {"session_handle": GLib.Variant("s", self.session)},
                           emetteur)
         elif methode == "SelectDevices":
+            self.persistance = arguments[1].get("persist_mode", 0)
             demande = self.demande(emetteur, arguments[1])
             invocation.return_value(GLib.Variant("(o)", (demande,)))
             self.repondre(demande, 0, {}, emetteur)
@@ -135,6 +151,8 @@ class Portail:
             demande = self.demande(emetteur, arguments[2])
             invocation.return_value(GLib.Variant("(o)", (demande,)))
             resultats = {"devices": GLib.Variant("u", self.args.accordes)} if self.args.start == 0 else {}
+            if resultats and self.args.jeton and self.persistance and self.args.version >= 2:
+                resultats["restore_token"] = GLib.Variant("s", self.args.jeton)
 
             def decider():
                 if self.args.attendre and not Path(self.args.attendre).exists():
@@ -143,18 +161,36 @@ class Portail:
                 return False
 
             GLib.timeout_add(20, decider)
-        elif methode == "NotifyKeyboardKeysym":
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", methode)
+
+    def touche(self, emetteur, arguments, invocation):
+        self.touches += 1
+        if self.args.muet_apres and self.touches > self.args.muet_apres:
+            self.noter("NotifyKeyboardKeysym", arguments, sans_reponse=True)
+            self.muettes.append(invocation)  # never answered, never freed
+            return
+        en_vol = self.en_vol
+        self.en_vol += 1
+        numero = self.touches
+
+        def passer():
+            self.en_vol -= 1
+            self.noter("NotifyKeyboardKeysym", arguments, en_vol=en_vol)
             if arguments[0] != self.session:
                 invocation.return_dbus_error("org.freedesktop.DBus.Error.AccessDenied",
                                              "session inconnue")
-                return
+                return False
             invocation.return_value(None)
-            self.touches += 1
-            if self.args.fermer_apres and self.touches == self.args.fermer_apres:
+            if self.args.fermer_apres and numero == self.args.fermer_apres:
                 self.bus.emit_signal(emetteur, self.session, "org.freedesktop.portal.Session",
                                      "Closed", GLib.Variant("(a{sv})", ({},)))
+            return False
+
+        if self.args.desordre:
+            GLib.timeout_add(self.hasard.randint(0, 40), passer)
         else:
-            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", methode)
+            passer()
 
 
 def main():
@@ -166,10 +202,18 @@ def main():
     p.add_argument("--start", type=int, default=0, help="Start's response code")
     p.add_argument("--accordes", type=int, default=1, help="devices granted by Start")
     p.add_argument("--attendre", help="Start answers once this file exists")
+    p.add_argument("--version", type=int, default=1,
+                   help="the interface's version: 2 remembers grants (persist_mode)")
+    p.add_argument("--jeton", help="the restore token Start gives when asked to remember")
     p.add_argument("--sans-bureau", action="store_true",
                    help="a portal without the remote desktop interface")
     p.add_argument("--fermer-apres", type=int, default=0,
                    help="closes the session after this many key notifications")
+    p.add_argument("--muet-apres", type=int, default=0,
+                   help="leaves every key call after this many unanswered")
+    p.add_argument("--desordre", action="store_true",
+                   help="passes key calls on after a delay of their own, in any order")
+    p.add_argument("--graine", type=int, default=17, help="seed of those delays")
     args = p.parse_args()
 
     bus = Gio.DBusConnection.new_for_address_sync(

@@ -2,7 +2,11 @@
 # Checks of Quilby's installation, one per call:
 #   installation.sh preparer CONSTRUCTION PREFIXE   install the build into PREFIXE
 #   installation.sh fichiers|bureau|appstream|man PREFIXE
-#   installation.sh deb CONSTRUCTION SORTIE         build the Debian package and check it
+#   installation.sh deb SOURCES SORTIE VERSION      build the Debian package with dpkg-buildpackage
+#                                                   in SORTIE, run lintian, check its contents
+#   installation.sh racine SORTIE                   install it in a pristine Debian root and remove
+#                                                   it (with QUILBY_AUTOPKGTEST=1, its autopkgtest
+#                                                   runs there in between)
 set -euo pipefail
 
 ID=io.github.quilby.Quilby
@@ -146,33 +150,65 @@ man)
     ;;
 
 deb)
-    construction=$1 sortie=$2
-    # CPack's Debian generator finds the binaries with file and their libraries' packages with
-    # dpkg-shlibdeps.
-    outils cpack:cmake dpkg-deb:dpkg file:file dpkg-shlibdeps:dpkg-dev desktop-file-validate:desktop-file-utils
+    sources=$1 sortie=$2 version=$3
+    outils dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian dpkg-deb:dpkg \
+        desktop-file-validate:desktop-file-utils
     rm -rf "$sortie"
     mkdir -p "$sortie"
-    (cd "$sortie" && cpack -G DEB --config "$construction/CPackConfig.cmake" -B "$sortie" >cpack.log 2>&1) || {
-        cat "$sortie/cpack.log" >&2
-        echec "cpack -G DEB"
+    # The package is built from a copy, so the tree under test stays as it is: the files git
+    # knows or would add (build folders and other ignored files stay out), or, outside a git
+    # checkout, the tree without its build folders.
+    if git -C "$sources" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$sources" && git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+            tar --null -T - -cf "$sortie/sources.tar")
+    else
+        tar -C "$sources" --exclude=./build --exclude=./.git -cf "$sortie/sources.tar" .
+    fi
+    copie="$sortie/quilby-$version"
+    mkdir "$copie"
+    tar -C "$copie" -xf "$sortie/sources.tar"
+    # One job: ctest gives each test one core.
+    debut=$SECONDS
+    (cd "$copie" && DEB_BUILD_OPTIONS=parallel=1 dpkg-buildpackage -us -uc -b) \
+        >"$sortie/dpkg-buildpackage.log" 2>&1 || {
+        tail -n 40 "$sortie/dpkg-buildpackage.log" >&2
+        echec "dpkg-buildpackage -us -uc -b (journal : $sortie/dpkg-buildpackage.log)"
         fin
     }
-    deb=$(ls "$sortie"/*.deb)
-    echo "paquet : $deb"
+    deb="$sortie/quilby_${version}_$(dpkg --print-architecture).deb"
+    echo "paquet : $deb ($((SECONDS - debut)) s)"
+    [ -f "$deb" ] || { echec "$deb absent : la version de debian/changelog n'est pas $version"; fin; }
+
+    # lintian: no error, no warning. Hardening and stripping show as information only, so those
+    # tags are looked for too. The rest of what -I --pedantic says is printed, for a look.
+    if ! lintian --fail-on none -I --pedantic "$sortie"/quilby_*.changes >"$sortie/lintian.txt" \
+        2>"$sortie/lintian.err"; then
+        cat "$sortie/lintian.err" >&2
+        echec "lintian n'a pas pu lire le paquet"
+    fi
+    cat "$sortie/lintian.txt"
+    fautes=$(grep -E '^[EW]: |^[IP]: [^ ]+ (hardening-|binary-has-unneeded-section)' "$sortie/lintian.txt" || true)
+    [ -z "$fautes" ] || echec "lintian :
+$fautes"
+
     contenu=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
     for f in ./usr/bin/quilby ./usr/bin/quilby-dico ./usr/share/quilby/Quilby.dico \
         ./usr/share/quilby/Fond.bmp ./usr/share/quilby/gestes.txt ./usr/share/applications/$ID.desktop \
-        ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
-        ./usr/share/man/man1/quilby.1.gz ./usr/share/man/man1/quilby-dico.1.gz; do
+        ./usr/share/applications/$ID.Envoyer.desktop ./usr/share/metainfo/$ID.metainfo.xml \
+        ./usr/share/icons/hicolor/scalable/apps/$ID.svg ./usr/share/man/man1/quilby.1.gz \
+        ./usr/share/man/man1/quilby-dico.1.gz ./usr/share/doc/quilby/copyright \
+        ./usr/share/doc/quilby/changelog.gz; do
         grep -qxF "$f" <<<"$contenu" || echec "$f absent du paquet"
     done
     # Nothing outside /usr: the package must not touch the build machine's paths.
     autres=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contenu" || true)
     [ -z "$autres" ] || echec "hors de /usr : $autres"
     [ "$(dpkg-deb -f "$deb" Package)" = quilby ] || echec "Package=$(dpkg-deb -f "$deb" Package)"
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || echec "Architecture"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+        echec "Version=$(dpkg-deb -f "$deb" Version), le projet est en $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for d in qt6-qpa-plugins qt6-translations-l10n libqt6widgets6 libc6; do
+    for d in qt6-qpa-plugins qt6-translations-l10n libqt6widgets6 libqt6dbus6 libxtst6 libc6; do
         grep -q "\b$d\b" <<<"$depends" || echec "Depends sans $d : $depends"
     done
     extrait="$sortie/extrait"
@@ -182,8 +218,42 @@ deb)
     fin
     ;;
 
+racine)
+    sortie=$1
+    outils mmdebstrap:mmdebstrap
+    deb=$(ls "$sortie"/quilby_*_"$(dpkg --print-architecture)".deb)
+    # The pristine root is this machine's Debian release (the package links against its
+    # libraries), from this machine's apt sources.
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    sources_apt=()
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -s "$f" ] && sources_apt+=("$f")
+    done
+    [ ${#sources_apt[@]} -ne 0 ] || { echec "pas de sources apt dans /etc/apt"; fin; }
+    # The package's autopkgtest runs there too when QUILBY_AUTOPKGTEST=1: it brings an X server,
+    # a window manager, Python and the accessibility bus into the root, and takes as long again.
+    avec=()
+    [ "${QUILBY_AUTOPKGTEST:-0}" = 1 ] && avec=(autopkgtest)
+    debut=$SECONDS
+    # The root holds apt only (and autopkgtest). Recommends stay out, there as with apt-get install
+    # --no-install-recommends: what the package and its tests need must be in their Depends. dpkg
+    # need not sync a root that is thrown away at the end.
+    mmdebstrap --variant=apt ${avec:+--include=autopkgtest} \
+        --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io \
+        --customize-hook="copy-in $deb $sortie/sources.tar $(dirname "$0")/racine.sh /tmp" \
+        --customize-hook="chroot \"\$1\" sh /tmp/racine.sh /tmp/$(basename "$deb") /tmp/sources.tar ${avec[*]}" \
+        "$suite" /dev/null "${sources_apt[@]}" >"$sortie/racine.log" 2>&1 || {
+        grep -v '^I: \|^Get:\|^Selecting\|^Preparing\|^Unpacking\|^Setting up\|(Reading database' \
+            "$sortie/racine.log" | tail -n 60 >&2
+        echec "racine vierge (journal : $sortie/racine.log)"
+    }
+    grep -E '^=== |^[a-z]+ +(PASS|FAIL|SKIP)' "$sortie/racine.log" || true
+    echo "racine vierge : $((SECONDS - debut)) s"
+    fin
+    ;;
+
 *)
-    echo "usage : $0 preparer|fichiers|bureau|appstream|man|deb ..." >&2
+    echo "usage : $0 preparer|fichiers|bureau|appstream|man|deb|racine ..." >&2
     exit 2
     ;;
 esac
