@@ -40,22 +40,7 @@ std::optional<std::string> ValeurReconnue(const TListeDico& Dico, const std::str
 }
 
 std::string NomValeur(const std::string& Valeur) {
-    if (Valeur == " ")
-        return "espace";
-    if (const auto Touche = apprentissage::NomTouche(Valeur))
-        return *Touche;
-    // A name, as in the data set, or a Latin-1 character, shown in UTF-8.
-    std::string Nom;
-    for (const char C : Valeur) {
-        const auto Octet = static_cast<unsigned char>(C);
-        if (Octet < 0x80) {
-            Nom += C;
-        } else {
-            Nom += static_cast<char>(0xC0 | (Octet >> 6));
-            Nom += static_cast<char>(0x80 | (Octet & 0x3F));
-        }
-    }
-    return Nom;
+    return apprentissage::NomValeurLisible(Valeur);
 }
 
 void TBilanReconnaissance::Noter(const std::string& Attendue,

@@ -14,7 +14,9 @@
 
 namespace quilby {
 
-TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication) {
+TFichiersDemarrage
+LireFichiersDemarrage(const std::string& TitreApplication,
+                      const std::optional<apprentissage::TDicoPersonnel>& Personnel) {
     TFichiersDemarrage Fichiers;
     QImage ImageFond;
     if (!ChargerImageFond(QLatin1String(FichierImageFond), ImageFond)) {
@@ -22,6 +24,14 @@ TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication) {
     }
     Fichiers.ImageLue = true;
     Fichiers.Skin = CalculerSkin(ImageFond, QColor::fromRgb(CouleurFenetre));
+    if (Personnel) {
+        TDicoChoisi Choix = ChoisirDico(*Personnel, TitreApplication + ".dico");
+        Fichiers.Dico = std::move(Choix.Dico);
+        Fichiers.Chargement = Choix.Personnel ? TChargementDico{} : Choix.Livre;
+        Fichiers.MessagePersonnel = apprentissage::MessagePersonnel(Choix.Resultat);
+        Fichiers.EmpreintePersonnelle = Choix.Empreinte;
+        return Fichiers;
+    }
     Fichiers.Dico = std::make_unique<TListeDico>();
     Fichiers.Chargement = ChargerDico(*Fichiers.Dico, TitreApplication);
     return Fichiers;
@@ -38,10 +48,11 @@ void PreparerServicesQt() {
     }
 }
 
-TDemarrage::TDemarrage()
+TDemarrage::TDemarrage(std::optional<apprentissage::TDicoPersonnel> Personnel)
     : FServices(LancerACote(PreparerServicesQt)),
       FFichiers(LancerACote(LireFichiersDemarrage,
-                            QGuiApplication::applicationDisplayName().toStdString())),
+                            QGuiApplication::applicationDisplayName().toStdString(),
+                            std::move(Personnel))),
       FIcone(LancerACote(ImagesIconeQuilby)) {}
 
 TDemarrage::~TDemarrage() = default;
@@ -49,7 +60,9 @@ TDemarrage::~TDemarrage() = default;
 bool TDemarrage::DemarrerFenetre(TFrmMain& Fenetre) {
     QGuiApplication::setWindowIcon(IconeQuilby(FIcone.get()));
     Fenetre.setWindowTitle(QGuiApplication::applicationDisplayName());
-    return Fenetre.Initialiser(FFichiers.get());
+    TFichiersDemarrage Fichiers = FFichiers.get();
+    FEmpreinte = Fichiers.EmpreintePersonnelle;
+    return Fenetre.Initialiser(std::move(Fichiers));
 }
 
 } // namespace quilby

@@ -3,6 +3,8 @@
 // icon, the background picture with its outline, and the dictionary.
 #pragma once
 
+#include "DicoPersonnel.h"
+#include "Personnel.h"
 #include "Skin.h"
 #include "UGestionDico.h"
 
@@ -10,6 +12,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,19 +26,29 @@ inline constexpr char FichierImageFond[] = "Fond.bmp";
 
 /// What start-up reads from the current directory, in its order: the
 /// background picture (FichierImageFond) with its outline on the window
-/// colour, then, only when the picture was read, "<title>.dico".
+/// colour, then, only when the picture was read, "<title>.dico"; with the
+/// user's dictionary (quilby --personnel), that one instead when it reads
+/// whole (ChoisirDico).
 struct TFichiersDemarrage {
     bool ImageLue = false; ///< False: the picture could not be read, nothing else was.
     TSkin Skin;
     std::unique_ptr<TListeDico> Dico; ///< Null when the picture could not be read.
     TChargementDico Chargement;       ///< How reading the dictionary went.
+    /// Why the user's dictionary could not serve (UTF-8), for a box shown
+    /// before anything else is said about the dictionary; empty when it
+    /// served, when there is none, or without one.
+    std::string MessagePersonnel;
+    /// The user's dictionary's stamp when it was read (quilby --personnel).
+    TEmpreinteFichier EmpreintePersonnelle;
 };
 
 /// Reads them, showing nothing: the window says what failed. Needs the
 /// application object (the picture readers) but no window, so it may run in
 /// any thread. Errors are those of ChargerImageFond and ChargerDico;
-/// std::bad_alloc goes through.
-TFichiersDemarrage LireFichiersDemarrage(const std::string& TitreApplication);
+/// std::bad_alloc goes through. `Personnel`: the user's folder, or none.
+TFichiersDemarrage
+LireFichiersDemarrage(const std::string& TitreApplication,
+                      const std::optional<apprentissage::TDicoPersonnel>& Personnel = {});
 
 /// Fills Qt's font database, which the text area otherwise fills when it is
 /// built, then connects to the session bus, which the accessibility bridge
@@ -58,12 +71,12 @@ auto LancerACote(TTache&& Tache, TArguments&&... Arguments) {
 /// The program's start-up, one way for the program and its tests: built once
 /// the application object has its display name, it starts reading beside
 /// (PreparerServicesQt, the icon, LireFichiersDemarrage from the current
-/// directory); DemarrerFenetre then runs the window's start-up sequence on
-/// what was read. Destroy it before the application object: it waits for
-/// its threads.
+/// directory, with the user's folder `Personnel` when given); DemarrerFenetre
+/// then runs the window's start-up sequence on what was read. Destroy it
+/// before the application object: it waits for its threads.
 class TDemarrage {
 public:
-    TDemarrage();
+    explicit TDemarrage(std::optional<apprentissage::TDicoPersonnel> Personnel = std::nullopt);
     ~TDemarrage();
     TDemarrage(const TDemarrage&) = delete;
     TDemarrage& operator=(const TDemarrage&) = delete;
@@ -73,8 +86,11 @@ public:
     /// Fenetre.Initialiser on the files. Returns false when the application
     /// must end. Call once.
     bool DemarrerFenetre(TFrmMain& Fenetre);
+    /// After DemarrerFenetre: the stamp of the user's dictionary when it was read.
+    const TEmpreinteFichier& EmpreintePersonnelle() const noexcept { return FEmpreinte; }
 
 private:
+    TEmpreinteFichier FEmpreinte;
     std::future<void> FServices;
     std::future<TFichiersDemarrage> FFichiers;
     std::future<std::vector<QImage>> FIcone;

@@ -14,6 +14,26 @@
 
 namespace quilby {
 
+// The pad on a field of the window colour, exactly as large as the capitals
+// pad of the main window.
+QWidget* CreerPadSurFond(QWidget* Parent, TPadDessin*& Pad) {
+    auto* Fond = new QWidget(Parent);
+    Fond->setFixedSize(PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
+    QPalette Palette = Fond->palette();
+    Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
+    Fond->setPalette(Palette);
+    Fond->setAutoFillBackground(true);
+    Pad = new TPadDessin(TRolePad::Majuscules, Fond);
+    Pad->setObjectName(QStringLiteral("PbDessin"));
+    Pad->setGeometry(0, 0, PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
+    Pad->DefinirLargeurPlume(2);
+    const QPixmap Stylo(QStringLiteral(":/stylo.png"));
+    if (!Stylo.isNull()) {
+        Pad->setCursor(QCursor(Stylo, 2, 2));
+    }
+    return Fond;
+}
+
 std::optional<std::string> ValeurEchantillon(const QString& Valeur) {
     if (Valeur.isEmpty()) {
         return std::nullopt;
@@ -52,23 +72,7 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
                 &TFenetreEnregistrement::MettreAJourConsigne);
         Disposition->addWidget(FValeur);
     }
-    // The pad on a field of the window colour, exactly as large as the
-    // capitals pad of the main window.
-    auto* Fond = new QWidget(this);
-    Fond->setFixedSize(PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
-    QPalette Palette = Fond->palette();
-    Palette.setColor(QPalette::Window, QColor::fromRgb(CouleurFenetre));
-    Fond->setPalette(Palette);
-    Fond->setAutoFillBackground(true);
-    FPad = new TPadDessin(TRolePad::Majuscules, Fond);
-    FPad->setObjectName(QStringLiteral("PbDessin"));
-    FPad->setGeometry(0, 0, PlacePbDessinMaj.Largeur, PlacePbDessinMaj.Hauteur);
-    FPad->DefinirLargeurPlume(2);
-    const QPixmap Stylo(QStringLiteral(":/stylo.png"));
-    if (!Stylo.isNull()) {
-        FPad->setCursor(QCursor(Stylo, 2, 2));
-    }
-    Disposition->addWidget(Fond, 0, Qt::AlignHCenter);
+    Disposition->addWidget(CreerPadSurFond(this, FPad), 0, Qt::AlignHCenter);
     FBilan = new QLabel(this);
     FBilan->setObjectName(QStringLiteral("Bilan"));
     FBilan->setWordWrap(true);

@@ -18,6 +18,11 @@ namespace quilby {
 class TPadDessin;
 struct TTraitFini;
 
+/// A pad of the capitals pad's size and behaviour (pen of 2 pixels, the pen
+/// cursor) on a field of the window colour, for the windows that record
+/// strokes apart from the main window. Returns the field; `Pad` is its child.
+QWidget* CreerPadSurFond(QWidget* Parent, TPadDessin*& Pad);
+
 /// The value as dictionary bytes (Latin-1), or no value when it is empty,
 /// holds a character beyond Latin-1 or a tab, or is one the gesture files'
 /// reader refuses (apprentissage::ProblemeValeur).

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #ifndef QUILBY_VERSION
@@ -16,6 +17,8 @@ namespace quilby {
 namespace {
 
 constexpr std::string_view Synopsis = "Usage : quilby [--envoyer]\n"
+                                      "        quilby --personnel [--envoyer]\n"
+                                      "        quilby --apprendre [--valeurs=LISTE]\n"
                                       "        quilby --enregistrer [--valeurs=LISTE]\n"
                                       "        quilby --help | --version\n";
 
@@ -42,6 +45,20 @@ Options :
                du clavier n'y est pas envoyé, un avis sur le pavé le dit.
                Quand rien ne permet d'envoyer, un message dit pourquoi et
                Quilby écrit dans sa propre zone.
+  --personnel  lit avec votre dictionnaire personnel quand il y en a un (celui
+               que « quilby --apprendre » et les corrections entraînent, dans
+               $XDG_DATA_HOME/quilby, par défaut ~/.local/share/quilby), sinon
+               avec « Quilby.dico » ; un dictionnaire personnel abîmé est
+               signalé et le dictionnaire livré sert à sa place. Un clic droit
+               sur la zone de texte propose « Corriger le dernier trait… » :
+               dites ce que vous vouliez écrire, Quilby le remplace et
+               l'apprend. Un dictionnaire réentraîné sert dès le trait suivant.
+  --apprendre  ouvre, au lieu du bloc, la fenêtre qui apprend votre écriture :
+               chaque symbole montré comme sur la planche, trois tracés de
+               chacun de ceux que vous choisissez, puis l'apprentissage de
+               votre dictionnaire personnel (lu par « quilby --personnel »).
+               Les gestes livrés « gestes.txt » sont lus à côté de
+               « Quilby.dico ».
   --enregistrer
                ouvre, au lieu du bloc, une petite fenêtre avec une zone de
                dessin qui enregistre des tracés d'exemple, un par ligne
@@ -49,8 +66,8 @@ Options :
                « quilby-dico enregistrer » ouvre).
   --valeurs=a,b,c
                avec --enregistrer : fait dessiner ces valeurs l'une après
-               l'autre ; une valeur « =HH... » s'écrit en hexadécimal (=2C la
-               virgule, =23 le #).
+               l'autre ; avec --apprendre : coche ces symboles ; une valeur
+               « =HH... » s'écrit en hexadécimal (=2C la virgule, =23 le #).
   --help       affiche cette aide et quitte
   --version    affiche la version et quitte
 
@@ -58,11 +75,12 @@ Codes de sortie : 0 quand l'utilisateur a quitté ; 1 quand le démarrage a
 échoué (image de fond ou dictionnaire) ; 2 erreur d'usage.
 )";
 
-enum class TOption { Envoyer, Enregistrer, Valeurs, Aide, Version };
+enum class TOption { Envoyer, Enregistrer, Valeurs, Aide, Version, Personnel, Apprendre };
 
 // In the order of TOption.
 constexpr TOptionLongue OptionsLongues[] = {
-    {"envoyer"}, {"enregistrer"}, {"valeurs", true}, {"help"}, {"version"},
+    {"envoyer"}, {"enregistrer"}, {"valeurs", true}, {"help"},
+    {"version"}, {"personnel"},   {"apprendre"},
 };
 
 TLigneCommande ErreurUsage(std::string_view Message) {
@@ -127,6 +145,12 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
         case TOption::Valeurs:
             Resultat.Valeurs = std::string(Lue.Valeur);
             break;
+        case TOption::Personnel:
+            Resultat.Personnel = true;
+            break;
+        case TOption::Apprendre:
+            Resultat.Apprendre = true;
+            break;
         case TOption::Aide:
             return Aide();
         case TOption::Version:
@@ -135,11 +159,27 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             return Resultat;
         }
     }
-    if (Resultat.Envoyer && Resultat.Enregistrer) {
-        return ErreurUsage("--envoyer et --enregistrer s'excluent");
+    // The windows that replace the pad go alone.
+    const std::pair<bool, std::string_view> Fenetres[] = {{Resultat.Enregistrer, "--enregistrer"},
+                                                          {Resultat.Apprendre, "--apprendre"}};
+    const std::pair<bool, std::string_view> Pad[] = {{Resultat.Envoyer, "--envoyer"},
+                                                     {Resultat.Personnel, "--personnel"}};
+    std::string_view Fenetre;
+    for (const auto& [Donnee, Nom] : Fenetres) {
+        if (Donnee && !Fenetre.empty()) {
+            return ErreurUsage(std::string(Fenetre) + " et " + std::string(Nom) + " s'excluent");
+        }
+        if (Donnee) {
+            Fenetre = Nom;
+        }
     }
-    if (Resultat.Valeurs && !Resultat.Enregistrer) {
-        return ErreurUsage("--valeurs ne sert qu'avec --enregistrer");
+    for (const auto& [Donnee, Nom] : Pad) {
+        if (Donnee && !Fenetre.empty()) {
+            return ErreurUsage(std::string(Nom) + " et " + std::string(Fenetre) + " s'excluent");
+        }
+    }
+    if (Resultat.Valeurs && !Resultat.Enregistrer && !Resultat.Apprendre) {
+        return ErreurUsage("--valeurs ne sert qu'avec --enregistrer ou --apprendre");
     }
     if (Resultat.Valeurs) {
         std::string Probleme;

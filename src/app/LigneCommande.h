@@ -1,6 +1,8 @@
 // The command line of quilby: no option runs the pad as always; --envoyer
-// types into the other applications; --enregistrer records samples; --help
-// and --version as GNU programs do.
+// types into the other applications; --personnel reads with the user's own
+// dictionary and lets them correct a misread; --apprendre opens the teaching
+// window; --enregistrer records samples;
+// --help and --version as GNU programs do.
 #pragma once
 
 #include <optional>
@@ -14,9 +16,12 @@ namespace quilby {
 /// What the command line asks for.
 struct TLigneCommande {
     bool Envoyer = false; ///< --envoyer: type into the focused application
+    /// --personnel: the user's dictionary when there is one, and corrections.
+    bool Personnel = false;
+    bool Apprendre = false; ///< --apprendre: the teaching window
     /// --enregistrer: the recording window, samples on standard output.
     bool Enregistrer = false;
-    std::optional<std::string> Valeurs;    ///< --valeurs=LISTE, as given
+    std::optional<std::string> Valeurs; ///< --valeurs=LISTE, as given (--enregistrer, --apprendre)
     std::vector<std::string> ListeValeurs; ///< its values, decoded
     /// Set when the program ends here with this status, printing `Sortie` on
     /// standard output and `Erreur` on standard error: 0 after --help or

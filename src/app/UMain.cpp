@@ -124,6 +124,9 @@ bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
 
     AppliquerCurseurStylo();
     FReconnaisseur.Remplacer(std::move(Fichiers.Dico));
+    if (!Fichiers.MessagePersonnel.empty()) {
+        FBoites.AfficherMessage(QString::fromStdString(Fichiers.MessagePersonnel), Titre);
+    }
     if (Fichiers.Chargement.Echec == TEchecDico::Absent) {
         FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
                                                   static_cast<qsizetype>(MessageDicoAbsent.size())),

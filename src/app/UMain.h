@@ -43,7 +43,8 @@ public:
     /// The start-up sequence on the files TDemarrage read (see there), the
     /// display name as title: on a picture that could not be read, its
     /// message and nothing else; then the pads, the colour, the cursor and
-    /// the dictionary, whose absence is shown. Returns false when the
+    /// the dictionary, whose absence is shown (after why the user's own could
+    /// not serve, when it could not). Returns false when the
     /// application must end. Call once, before showing the window.
     bool Initialiser(TFichiersDemarrage Fichiers);
 

@@ -1,16 +1,22 @@
 // Quilby: a pen-gesture text-entry pad. Reads "Quilby.dico" and "Fond.bmp"
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
 // start-up failed. quilby --envoyer types into the focused application;
-// quilby --enregistrer records sample strokes instead.
+// quilby --personnel reads with the user's own dictionary; quilby
+// --apprendre teaches it; quilby --enregistrer records sample strokes.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Demarrage.h"
 #include "Enregistrement.h"
+#include "FenetreApprentissage.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
+#include "ModePersonnel.h"
 #include "UMain.h"
 
+#include <QDir>
+
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     const quilby::TLigneCommande Options = quilby::LireLigneCommande(argc, argv);
@@ -27,8 +33,16 @@ int main(int argc, char** argv) {
     if (Options.Enregistrer) {
         return quilby::ExecuterEnregistrement(Options.ListeValeurs);
     }
+    if (Options.Apprendre) {
+        quilby::TraduireQtEnFrancais();
+        return quilby::ExecuterApprentissage(Options.ListeValeurs);
+    }
+    std::optional<quilby::apprentissage::TDicoPersonnel> Personnel;
+    if (Options.Personnel) {
+        Personnel.emplace();
+    }
     // What start-up reads goes beside what it builds, on the other cores.
-    quilby::TDemarrage Demarrage;
+    quilby::TDemarrage Demarrage(Personnel);
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
@@ -42,6 +56,12 @@ int main(int argc, char** argv) {
     }
     const auto Envoi =
         Options.Envoyer ? std::make_unique<quilby::TModeEnvoi>(FrmMain, Boites) : nullptr;
+    const auto ModePersonnel =
+        Personnel
+            ? std::make_unique<quilby::TModePersonnel>(FrmMain, Boites, *Personnel,
+                                                       Demarrage.EmpreintePersonnelle(),
+                                                       QDir::currentPath().toStdString() + "/")
+            : nullptr;
     FrmMain.show();
     return Application.exec();
 }

@@ -1,6 +1,7 @@
 #include "Apprentissage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -18,114 +19,193 @@ std::uint64_t Empreinte(std::string_view Texte) {
     return h;
 }
 
+// Templates and the user's samples are counted apart: each value's share of a
+// chain is measured within its own kind of strokes.
+enum TSorte : std::size_t { Modele = 0, Personnel = 1 };
+
+// The user's samples draw from another stream than the templates of the same value.
+constexpr std::uint64_t FluxPersonnel = 0xD1B54A32D192ED03ull;
+
 struct TComptes {
-    std::vector<std::uint32_t> ParValeur;
-    std::vector<bool> ProprePour; // some sample of that value has it as its own chain
+    std::vector<std::uint32_t> ParValeur[2];
+    std::vector<bool> ProprePour[2]; // some stroke of that kind and value has it as its own chain
     std::size_t Gagnante = 0;
+    bool ParPersonnel = false; // won through the user's samples
 };
 
 } // namespace
 
 TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissage& Options) {
+    return Apprendre(Gestes, {}, Options);
+}
+
+TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
+                      const TOptionsApprentissage& Options) {
+    const std::size_t NombreGestes = Modeles.size() + Personnels.size();
+    auto Geste = [&](std::size_t i) -> const TGeste& {
+        return i < Modeles.size() ? Modeles[i] : Personnels[i - Modeles.size()];
+    };
+    auto Sorte = [&](std::size_t i) { return i < Modeles.size() ? Modele : Personnel; };
+
     TDicoAppris Resultat;
     std::map<std::string, std::size_t> IndiceValeur;
-    std::vector<std::uint64_t> Redessins; // per value
-    for (const TGeste& Geste : Gestes) {
-        if (IndiceValeur.emplace(Geste.Valeur, Resultat.Bilan.size()).second) {
-            Resultat.Bilan.push_back({Geste.Valeur});
-            Redessins.push_back(0);
-        }
-    }
+    for (std::size_t i = 0; i < NombreGestes; ++i)
+        if (IndiceValeur.emplace(Geste(i).Valeur, Resultat.Bilan.size()).second)
+            Resultat.Bilan.push_back({Geste(i).Valeur});
     const std::size_t NombreValeurs = Resultat.Bilan.size();
+    std::vector<std::uint64_t> Redessins[2] = {std::vector<std::uint64_t>(NombreValeurs, 0),
+                                               std::vector<std::uint64_t>(NombreValeurs, 0)};
 
     std::unordered_map<std::string, TComptes> Chaines;
-    auto Compter = [&](std::string Chaine, std::size_t Valeur, bool Propre) {
+    auto Compter = [&](std::string Chaine, TSorte Genre, std::size_t Valeur, bool Propre) {
         if (Chaine.empty())
             return;
         TComptes& Comptes = Chaines[std::move(Chaine)];
-        if (Comptes.ParValeur.empty()) {
-            Comptes.ParValeur.assign(NombreValeurs, 0);
-            Comptes.ProprePour.assign(NombreValeurs, false);
+        if (Comptes.ParValeur[Modele].empty()) {
+            for (std::size_t s = 0; s < 2; ++s) {
+                Comptes.ParValeur[s].assign(NombreValeurs, 0);
+                Comptes.ProprePour[s].assign(NombreValeurs, false);
+            }
         }
-        ++Comptes.ParValeur[Valeur];
+        ++Comptes.ParValeur[Genre][Valeur];
         if (Propre)
-            Comptes.ProprePour[Valeur] = true;
+            Comptes.ProprePour[Genre][Valeur] = true;
     };
 
-    std::vector<std::uint32_t> Echantillons(NombreValeurs, 0);
-    for (const TGeste& Geste : Gestes)
-        ++Echantillons[IndiceValeur[Geste.Valeur]];
-    std::vector<std::uint32_t> Rang(NombreValeurs, 0);
+    std::vector<std::uint32_t> Echantillons[2] = {std::vector<std::uint32_t>(NombreValeurs, 0),
+                                                  std::vector<std::uint32_t>(NombreValeurs, 0)};
+    for (std::size_t i = 0; i < NombreGestes; ++i)
+        ++Echantillons[Sorte(i)][IndiceValeur[Geste(i).Valeur]];
+    std::vector<std::uint32_t> Rang[2] = {std::vector<std::uint32_t>(NombreValeurs, 0),
+                                          std::vector<std::uint32_t>(NombreValeurs, 0)};
     std::vector<std::string> Propres;
-    for (const TGeste& Geste : Gestes) {
-        const std::size_t Valeur = IndiceValeur[Geste.Valeur];
-        TBilanValeur& Bilan = Resultat.Bilan[Valeur];
-        ++Bilan.Echantillons;
-        const std::string& Propre = Propres.emplace_back(CoderPoints(Geste.Points));
+    for (std::size_t i = 0; i < NombreGestes; ++i) {
+        const TGeste& g = Geste(i);
+        const TSorte s = Sorte(i);
+        const std::size_t Valeur = IndiceValeur[g.Valeur];
+        ++Resultat.Bilan[Valeur].Echantillons;
+        const std::string& Propre = Propres.emplace_back(CoderPoints(g.Points));
         if (Propre.empty()) {
-            Resultat.Vides.push_back(Propres.size() - 1);
+            Resultat.Vides.push_back(i);
             continue;
         }
-        Compter(Propre, Valeur, true);
-        ++Redessins[Valeur];
-        TAlea Alea(Options.Graine ^ Empreinte(Geste.Valeur) ^
-                   (0x9E3779B97F4A7C15ull * ++Rang[Valeur]));
-        const std::uint32_t Part = std::max<std::uint32_t>(
-            1, (Options.Variantes + Echantillons[Valeur] - 1) / Echantillons[Valeur]);
+        Compter(Propre, s, Valeur, true);
+        ++Redessins[s][Valeur];
+        TAlea Alea(Options.Graine ^ Empreinte(g.Valeur) ^
+                   (0x9E3779B97F4A7C15ull * ++Rang[s][Valeur]) ^
+                   (s == Personnel ? FluxPersonnel : 0));
+        const std::uint32_t n = Echantillons[s][Valeur];
+        const std::uint32_t Part = std::max<std::uint32_t>(1, (Options.Variantes + n - 1) / n);
         for (std::uint32_t v = 0; v < Part; ++v) {
-            Compter(CoderPoints(Redessiner(Geste.Points, Options.Plage, Alea)), Valeur, false);
-            ++Redessins[Valeur];
+            Compter(CoderPoints(Redessiner(g.Points, Options.Plage, Alea)), s, Valeur, false);
+            ++Redessins[s][Valeur];
         }
     }
 
     // Each chain goes to the value that produces it with the largest share of
     // its redrawings: with every value equally likely, the likeliest author.
+    // Where the user's samples meet the templates, the user wins: a sample's
+    // own chain goes to a value the user taught (drawn that way again, it must
+    // read as the user meant), and elsewhere a share from the user's samples
+    // weighs more, except on a template's own chain, which only a sample of
+    // the same chain takes from it.
+    auto Frequence = [&](const TComptes& c, TSorte s, std::size_t v) {
+        return c.ParValeur[s][v] == 0 ? 0.0
+                                      : static_cast<double>(c.ParValeur[s][v]) / Redessins[s][v];
+    };
     struct TCandidat {
         const std::string* Chaine;
         std::size_t Valeur;
         std::uint32_t Apparitions;
-        double Frequence;
+        double Frequence; // its share within the kind of strokes that won it
+        double Poids;     // the share weighted for the user: the order of the entries
         bool Propre;
     };
     std::vector<TCandidat> Candidats;
     std::vector<std::uint64_t> Perdus(NombreValeurs, 0);
+    // Template redrawings that went to their value without the user's samples
+    // and go to another value now: by losing value, then winning value.
+    std::map<std::pair<std::size_t, std::size_t>, std::uint64_t> Cedes;
+    std::map<std::pair<std::size_t, std::size_t>, bool> FormesPerdues;
     for (auto& [Chaine, Comptes] : Chaines) {
-        std::size_t Meilleure = 0;
-        double MeilleureFrequence = -1.0;
+        bool PropreAUnPersonnel = false, PropreAUnModele = false;
         for (std::size_t v = 0; v < NombreValeurs; ++v) {
-            if (Comptes.ParValeur[v] == 0)
+            PropreAUnPersonnel = PropreAUnPersonnel || Comptes.ProprePour[Personnel][v];
+            PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
+        }
+        const double Priorite =
+            PropreAUnModele && !PropreAUnPersonnel ? 1.0 : Options.PrioritePersonnelle;
+        std::size_t Meilleure = 0, SansPersonnels = 0;
+        double MeilleurScore = -1.0, MeilleurSansPersonnels = -1.0;
+        for (std::size_t v = 0; v < NombreValeurs; ++v) {
+            if (Comptes.ParValeur[Modele][v] == 0 && Comptes.ParValeur[Personnel][v] == 0)
                 continue;
             ++Resultat.Bilan[v].Chaines;
-            const double f = static_cast<double>(Comptes.ParValeur[v]) / Redessins[v];
-            if (f > MeilleureFrequence) {
-                MeilleureFrequence = f;
+            const double fm = Frequence(Comptes, Modele, v);
+            if (Comptes.ParValeur[Modele][v] > 0 && fm > MeilleurSansPersonnels) {
+                MeilleurSansPersonnels = fm;
+                SansPersonnels = v;
+            }
+            if (PropreAUnPersonnel && !Comptes.ProprePour[Personnel][v])
+                continue;
+            const double Score = std::max(fm, Priorite * Frequence(Comptes, Personnel, v));
+            if (Score > MeilleurScore) {
+                MeilleurScore = Score;
                 Meilleure = v;
             }
         }
         Comptes.Gagnante = Meilleure;
+        const double fm = Frequence(Comptes, Modele, Meilleure);
+        const double fp = Frequence(Comptes, Personnel, Meilleure);
+        Comptes.ParPersonnel = Priorite * fp > fm || fm == 0.0;
         for (std::size_t v = 0; v < NombreValeurs; ++v)
             if (v != Meilleure)
-                Perdus[v] += Comptes.ParValeur[v];
-        const std::uint32_t n = Comptes.ParValeur[Meilleure];
-        const bool Propre = Comptes.ProprePour[Meilleure];
+                Perdus[v] += Comptes.ParValeur[Modele][v] + Comptes.ParValeur[Personnel][v];
+        if (MeilleurSansPersonnels >= 0.0 && SansPersonnels != Meilleure) {
+            Cedes[{SansPersonnels, Meilleure}] += Comptes.ParValeur[Modele][SansPersonnels];
+            if (Comptes.ProprePour[Modele][SansPersonnels])
+                FormesPerdues[{SansPersonnels, Meilleure}] = true;
+        }
+        const std::uint32_t n =
+            Comptes.ParValeur[Modele][Meilleure] + Comptes.ParValeur[Personnel][Meilleure];
+        const bool Propre =
+            Comptes.ProprePour[Modele][Meilleure] || Comptes.ProprePour[Personnel][Meilleure];
         if (n >= Options.ApparitionsMin || Propre)
-            Candidats.push_back({&Chaine, Meilleure, n, MeilleureFrequence, Propre});
+            Candidats.push_back({&Chaine, Meilleure, n, std::max(fm, fp),
+                                 std::max(fm, Options.PrioritePersonnelle * fp), Propre});
     }
-    for (std::size_t v = 0; v < NombreValeurs; ++v)
-        if (Redessins[v] > 0)
-            Resultat.Bilan[v].Conflits = static_cast<double>(Perdus[v]) / Redessins[v];
+    for (std::size_t v = 0; v < NombreValeurs; ++v) {
+        const std::uint64_t Total = Redessins[Modele][v] + Redessins[Personnel][v];
+        if (Total > 0)
+            Resultat.Bilan[v].Conflits = static_cast<double>(Perdus[v]) / Total;
+    }
 
-    for (std::size_t i = 0; i < Gestes.size(); ++i) {
+    for (std::size_t i = 0; i < NombreGestes; ++i) {
         if (Propres[i].empty())
             continue;
-        const std::size_t Gagnante = Chaines.at(Propres[i]).Gagnante;
-        if (Gagnante != IndiceValeur[Gestes[i].Valeur])
-            Resultat.Cedes.push_back({i, Propres[i], Resultat.Bilan[Gagnante].Valeur});
+        const TComptes& Comptes = Chaines.at(Propres[i]);
+        if (Comptes.Gagnante != IndiceValeur[Geste(i).Valeur])
+            Resultat.Cedes.push_back(
+                {i, Propres[i], Resultat.Bilan[Comptes.Gagnante].Valeur, Comptes.ParPersonnel});
     }
 
+    for (const auto& [Paire, n] : Cedes) {
+        const double Part = static_cast<double>(n) / Redessins[Modele][Paire.first];
+        const bool Perdue = FormesPerdues.count(Paire) > 0;
+        if (Perdue || Part >= Options.SeuilCession)
+            Resultat.Cessions.push_back({Resultat.Bilan[Paire.first].Valeur,
+                                         Resultat.Bilan[Paire.second].Valeur, Part, Perdue});
+    }
+    std::stable_sort(Resultat.Cessions.begin(), Resultat.Cessions.end(),
+                     [](const TCession& a, const TCession& b) {
+                         if (a.FormePerdue != b.FormePerdue)
+                             return a.FormePerdue;
+                         return a.Part > b.Part;
+                     });
+
     std::sort(Candidats.begin(), Candidats.end(), [](const TCandidat& a, const TCandidat& b) {
-        if (a.Frequence != b.Frequence)
-            return a.Frequence > b.Frequence;
+        if (a.Poids != b.Poids)
+            return a.Poids > b.Poids;
         if (a.Valeur != b.Valeur)
             return a.Valeur < b.Valeur;
         return *a.Chaine < *b.Chaine;
@@ -136,6 +216,19 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
         ++Resultat.Bilan[c.Valeur].Entrees;
     }
     return Resultat;
+}
+
+std::string MessageCession(const TCession& Cession) {
+    const std::string Cedante = "« " + NomValeurLisible(Cession.Cedante) + " »";
+    const std::string Gagnante = "« " + NomValeurLisible(Cession.Gagnante) + " »";
+    if (Cession.FormePerdue)
+        return "Votre " + Gagnante + " prend la forme de " + Cedante +
+               " : tracé comme sur la planche, " + Cedante + " se lit maintenant " + Gagnante +
+               ". Pour écrire " + Cedante + ", apprenez à Quilby votre propre tracé.";
+    char Pourcentage[16];
+    std::snprintf(Pourcentage, sizeof Pourcentage, "%.0f", 100.0 * Cession.Part);
+    return "Votre " + Gagnante + " l'emporte sur les tracés de " + Cedante +
+           " qui lui ressemblent (" + Pourcentage + " %) ; " + Cedante + " garde sa forme.";
 }
 
 std::string TexteDico(std::span<const TEntreeApprise> Entrees) {

@@ -1,4 +1,13 @@
 // Dictionary training: from sample strokes to dictionary entries.
+//
+// Two kinds of strokes train together: templates (the shipped alphabet, or
+// any gesture file given as such) and the user's own samples. Where the two
+// meet, the user's way of drawing wins, and the result names each template
+// value that gives way. Without samples of the user, training is exactly the
+// templates' own.
+//
+// Plain functions on their arguments: no shared state, so training may run
+// on any thread, several at once.
 #pragma once
 
 #include "Gestes.h"
@@ -21,6 +30,15 @@ struct TOptionsApprentissage {
     /// A chain must come out of at least this many redrawings of its value to
     /// be kept (each sample's own chain is always kept when its value wins it).
     std::uint32_t ApparitionsMin = 2;
+    /// How far the user's samples outweigh the templates: a chain goes to the
+    /// value with the largest share of redrawings giving it, a share from the
+    /// user's samples counting this many times, except on a template's own
+    /// chain, where shares count as they are.
+    double PrioritePersonnelle = 4.0;
+    /// A template value that loses at least this share of its redrawings to a
+    /// value the user taught is named in TDicoAppris::Cessions (it is named
+    /// anyway when the chain of one of its templates is lost).
+    double SeuilCession = 0.02;
 };
 
 /// One trained entry.
@@ -43,9 +61,20 @@ struct TBilanValeur {
 /// A sample whose own chain went to another value: drawn that way again, it
 /// would be read as that value.
 struct TEchantillonCede {
-    std::size_t Indice = 0; ///< the sample's position in the trainer's input
-    std::string Chaine;     ///< its own chain
-    std::string Gagnante;   ///< the value that won the chain
+    std::size_t Indice = 0;    ///< the sample's position in the trainer's input
+    std::string Chaine;        ///< its own chain
+    std::string Gagnante;      ///< the value that won the chain
+    bool ParPersonnel = false; ///< won through the user's samples of Gagnante
+};
+
+/// A template value that gives way to a value the user taught: redrawings of
+/// its templates that read as it without the user's samples read as the
+/// user's value now.
+struct TCession {
+    std::string Cedante;      ///< the template value that gives way
+    std::string Gagnante;     ///< the value the user taught
+    double Part = 0.0;        ///< share of Cedante's template redrawings now read as Gagnante
+    bool FormePerdue = false; ///< a template of Cedante, drawn as it stands, reads as Gagnante
 };
 
 struct TDicoAppris {
@@ -53,6 +82,7 @@ struct TDicoAppris {
     std::vector<TBilanValeur> Bilan;     ///< values in order of first appearance
     std::vector<TEchantillonCede> Cedes; ///< in input order
     std::vector<std::size_t> Vides;      ///< samples whose own chain is empty (clicks)
+    std::vector<TCession> Cessions;      ///< lost shapes first, then largest share first
 };
 
 /// Trains a dictionary on `Gestes`: each sample and its redrawings are coded
@@ -64,6 +94,25 @@ struct TDicoAppris {
 /// names such samples, and those whose own chain another value won.
 /// Deterministic: the same samples and options give the same entries.
 TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissage& Options);
+
+/// Trains on templates and the user's samples together. Each value gets
+/// `Variantes` redrawings from its templates and as many from its samples,
+/// counted apart. A chain goes to the value whose templates or samples give it
+/// with the largest share, where:
+/// - a sample's own chain goes to a value that has a sample of that chain:
+///   the user's shape wins over a template's, and the template's value gives
+///   way (a cession whose FormePerdue is set);
+/// - a template's own chain that no sample has is shared out plainly;
+/// - any other chain counts a share from samples `PrioritePersonnelle` times.
+/// Sample positions in the result count `Modeles` first, then `Personnels`.
+/// With no `Personnels`, the same as Apprendre(Modeles, Options).
+TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
+                      const TOptionsApprentissage& Options);
+
+/// What the user is told about a cession, in French (UTF-8), for instance
+/// "Votre « o » l'emporte sur les tracés de « 0 » qui lui ressemblent (12 %) ;
+/// « 0 » garde sa forme."
+std::string MessageCession(const TCession& Cession);
 
 /// The dictionary file text: one "VALEUR=CHAINE" line per entry, LF ends.
 std::string TexteDico(std::span<const TEntreeApprise> Entrees);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace quilby::apprentissage {
 
@@ -207,6 +208,24 @@ std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& P
         Probleme = "--valeurs demande au moins une valeur";
     }
     return Valeurs;
+}
+
+std::string NomValeurLisible(std::string_view Valeur) {
+    if (Valeur == " ")
+        return "espace";
+    if (std::optional<std::string> Touche = NomTouche(Valeur))
+        return std::move(*Touche);
+    std::string Nom;
+    for (const char C : Valeur) {
+        const auto Octet = static_cast<unsigned char>(C);
+        if (Octet < 0x80) {
+            Nom += C;
+        } else {
+            Nom += static_cast<char>(0xC0 | (Octet >> 6));
+            Nom += static_cast<char>(0x80 | (Octet & 0x3F));
+        }
+    }
+    return Nom;
 }
 
 } // namespace quilby::apprentissage

@@ -74,4 +74,8 @@ std::optional<std::string> NomTouche(std::string_view Valeur);
 /// and sets `Probleme` to a message in French; otherwise leaves it empty.
 std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& Probleme);
 
+/// A value as the user reads it, in UTF-8: "espace", the key's name
+/// (NomTouche), or its characters, each byte read as Latin-1.
+std::string NomValeurLisible(std::string_view Valeur);
+
 } // namespace quilby::apprentissage

@@ -1,4 +1,5 @@
-// The command line of quilby: the sending mode, help, version, usage errors.
+// The command line of quilby: the sending mode, the user's dictionary, the
+// teaching window, help, version, usage errors.
 #include "LigneCommande.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCasLigne{{"--envoyer=1"}, false, 2, "l'option « --envoyer » ne prend pas d'argument"},
         TCasLigne{{"--en"}, false, 2, "option ambiguë « --en »"}, // envoyer, enregistrer
         TCasLigne{{"--valeurs=a"}, false, 2, "--valeurs ne sert qu'avec --enregistrer"},
-        TCasLigne{{"--enregistrer", "--valeurs"}, false, 2,
-                  "l'option « --valeurs » demande un argument"},
+        TCasLigne{
+            {"--enregistrer", "--valeurs"}, false, 2, "l'option « --valeurs » demande un argument"},
         TCasLigne{{"--enregistrer", "--valeurs=a,=2"}, false, 2, "valeur illisible « =2 »"},
         TCasLigne{{"--enregistrer", "--valeurs=,"}, false, 2, "au moins une valeur"},
         TCasLigne{{"--envoyer", "--enregistrer"}, false, 2, "s'excluent"}));
@@ -79,6 +80,71 @@ TEST(LigneCommande, Enregistrer) {
     EXPECT_TRUE(R.Enregistrer);
     EXPECT_FALSE(R.Envoyer);
     EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"a", ",", "#"}));
+}
+
+// The user's own dictionary and the teaching window: which go together, and
+// --valeurs marking the symbols to teach.
+struct TCasPersonnel {
+    std::vector<std::string_view> Arguments;
+    bool Envoyer = false, Personnel = false, Apprendre = false;
+    std::string_view Erreur{}; ///< a usage error holding this, or none
+};
+
+void PrintTo(const TCasPersonnel& Cas, std::ostream* Flux) {
+    for (const std::string_view a : Cas.Arguments)
+        *Flux << '[' << a << ']';
+}
+
+class LigneCommandePersonnelle : public ::testing::TestWithParam<TCasPersonnel> {};
+
+TEST_P(LigneCommandePersonnelle, Modes) {
+    const TCasPersonnel& Cas = GetParam();
+    const TLigneCommande R = AnalyserLigneCommande(Cas.Arguments);
+    if (!Cas.Erreur.empty()) {
+        EXPECT_EQ(R.Statut, 2);
+        EXPECT_NE(R.Erreur.find(Cas.Erreur), std::string::npos) << R.Erreur;
+        return;
+    }
+    EXPECT_FALSE(R.Statut) << R.Erreur;
+    EXPECT_EQ(R.Envoyer, Cas.Envoyer);
+    EXPECT_EQ(R.Personnel, Cas.Personnel);
+    EXPECT_EQ(R.Apprendre, Cas.Apprendre);
+    EXPECT_FALSE(R.Enregistrer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LigneCommandePersonnelle,
+    ::testing::Values(TCasPersonnel{{"--personnel"}, false, true},
+                      TCasPersonnel{{"--personnel", "--envoyer"}, true, true},
+                      TCasPersonnel{{"--p"}, false, true}, // an unambiguous prefix
+                      TCasPersonnel{{"--apprendre"}, false, false, true},
+                      TCasPersonnel{{"--a", "--valeurs=o,e"}, false, false, true},
+                      TCasPersonnel{{"--enregistrer", "--apprendre"},
+                                    false,
+                                    false,
+                                    false,
+                                    "--enregistrer et --apprendre s'excluent"},
+                      TCasPersonnel{{"--apprendre", "--envoyer"},
+                                    false,
+                                    false,
+                                    false,
+                                    "--envoyer et --apprendre s'excluent"},
+                      TCasPersonnel{{"--personnel", "--apprendre"},
+                                    false,
+                                    false,
+                                    false,
+                                    "--personnel et --apprendre s'excluent"},
+                      TCasPersonnel{{"--personnel", "--valeurs=a"},
+                                    false,
+                                    false,
+                                    false,
+                                    "--valeurs ne sert qu'avec --enregistrer ou --apprendre"}));
+
+TEST(LigneCommande, ApprendreLesValeursDonnees) {
+    const std::vector<std::string_view> Arguments{"--apprendre", "--valeurs=o,08,=2C"};
+    const TLigneCommande R = AnalyserLigneCommande(Arguments);
+    EXPECT_FALSE(R.Statut);
+    EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"o", "08", ","}));
 }
 
 // --version prints exactly one line, whatever follows.

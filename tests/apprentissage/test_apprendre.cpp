@@ -69,6 +69,42 @@ TEST_F(CommandeApprendre, SignaleLesTraitsQuiNApprennentRienOuSontLusAutrement) 
     EXPECT_EQ(R.Erreur.find("g.txt:4:"), std::string::npos) << R.Erreur;
 }
 
+// --echantillons: the user's samples train with the templates and win where
+// they meet them; the value that gives way is named on standard error.
+TEST_F(CommandeApprendre, LesEchantillonsDeLUtilisateurLEmportentSurLesModeles) {
+    const std::string Modeles = Ecrire("g.txt", "a\t10,50 90,50\nb\t50,10 50,90\n");
+    // The chain of a, 20 degrees up: a's redrawings give it more often.
+    const std::string Perso = Ecrire("perso.txt", "c\t10,60 90,31\n");
+    const TResultat R = Executer({"apprendre", Modeles, "--echantillons=" + Perso});
+    ASSERT_EQ(R.Code, 0) << R.Erreur;
+    const std::string Dico = Ecrire("Quilby.dico", R.Sortie);
+    EXPECT_EQ(Executer({"reconnaitre", Dico, "3"}).Sortie, "texte\tc\n");
+    EXPECT_EQ(Executer({"reconnaitre", Dico, "5"}).Sortie, "texte\tb\n");
+    EXPECT_NE(R.Erreur.find("« a »"), std::string::npos) << R.Erreur;
+    EXPECT_NE(R.Erreur.find("« c »"), std::string::npos) << R.Erreur;
+    EXPECT_EQ(R.Erreur.find("attention"), std::string::npos) << R.Erreur;
+    // The same sample given as a template: "a" keeps its chain.
+    const TResultat Ensemble = Executer({"apprendre", Modeles, Perso});
+    EXPECT_EQ(Executer({"reconnaitre", Ecrire("b.dico", Ensemble.Sortie), "3"}).Sortie,
+              "texte\ta\n");
+    // Samples alone need no template file.
+    EXPECT_EQ(Executer({"apprendre", "--echantillons=" + Perso}).Code, 0);
+}
+
+TEST_F(CommandeApprendre, LaPrioriteChangeLeDictionnaireEtSeRefuseSousUn) {
+    const std::string Modeles = Ecrire("g.txt", "a\t10,50 90,50\n");
+    const std::string Perso = "--echantillons=" + Ecrire("perso.txt", "c\t10,50 80,10\n");
+    const TResultat Defaut = Executer({"apprendre", Modeles, Perso});
+    const TResultat Egale = Executer({"apprendre", Modeles, Perso, "--priorite=1"});
+    EXPECT_EQ(Egale.Code, 0);
+    EXPECT_NE(Egale.Sortie, Defaut.Sortie);
+    for (const char* Option : {"--priorite=0.5", "--priorite=x", "--echantillons="}) {
+        const TResultat R = Executer({"apprendre", Modeles, Option});
+        EXPECT_EQ(R.Code, 2) << Option;
+        EXPECT_EQ(R.Sortie, "") << Option;
+    }
+}
+
 TEST_F(CommandeApprendre, UnFichierFautifEstRefuseAvecSesLignes) {
     const std::string g = Ecrire("g.txt", "# ok\na\t10,50 90,50\nab\t1,1 40,1\nc 1,1\n");
     const TResultat R = Executer({"apprendre", g});

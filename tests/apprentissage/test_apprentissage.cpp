@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace quilby::apprentissage {
 namespace {
@@ -112,6 +114,150 @@ TEST(Apprendre, LesRedessinsDonnentDesVariantesEtLeResultatEstReproductible) {
     EXPECT_GT(Premier.Entrees.size(), 2u); // more than the two own chains
     Options.Graine = 2;
     EXPECT_NE(Paires(Premier), Paires(Apprendre(Gestes, Options)));
+}
+
+// The user's samples against the templates, strokes redrawn without variation
+// so that every chain is some stroke's own chain.
+struct TCasPersonnel {
+    const char* Nom;
+    std::vector<TGeste> Modeles;
+    std::vector<TGeste> Personnels;
+    std::vector<std::pair<std::string, std::string>> Attendues; // chain, the value it reads as
+    std::vector<std::tuple<std::string, std::string, bool>> Cessions; // gives way, to, shape lost
+    std::vector<std::size_t> Cedes; // strokes whose own chain another value won
+};
+
+void PrintTo(const TCasPersonnel& Cas, std::ostream* Flux) {
+    *Flux << Cas.Nom;
+}
+
+class ApprendrePersonnel : public ::testing::TestWithParam<TCasPersonnel> {};
+
+TEST_P(ApprendrePersonnel, LeTraitDeLUtilisateurLEmporteEtLaValeurQuiCedeEstNommee) {
+    const TCasPersonnel& Cas = GetParam();
+    const TDicoAppris Dico = Apprendre(Cas.Modeles, Cas.Personnels, SansVariation(6));
+    for (const auto& [Chaine, Valeur] : Cas.Attendues) {
+        const auto It =
+            std::find_if(Dico.Entrees.begin(), Dico.Entrees.end(),
+                         [&](const TEntreeApprise& e) { return e.Directions == Chaine; });
+        ASSERT_NE(It, Dico.Entrees.end()) << Chaine;
+        EXPECT_EQ(It->Valeur, Valeur) << Chaine;
+    }
+    std::vector<std::tuple<std::string, std::string, bool>> Cessions;
+    for (const TCession& c : Dico.Cessions)
+        Cessions.emplace_back(c.Cedante, c.Gagnante, c.FormePerdue);
+    EXPECT_EQ(Cessions, Cas.Cessions);
+    std::vector<std::size_t> Cedes;
+    for (const TEchantillonCede& c : Dico.Cedes)
+        Cedes.push_back(c.Indice);
+    EXPECT_EQ(Cedes, Cas.Cedes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collisions, ApprendrePersonnel,
+                         ::testing::Values(
+                             // "c" drawn like the template of "a": the chain is c's, "a" gives way.
+                             TCasPersonnel{"LeTraitDuModeleDUneAutreValeur",
+                                           {{"a", Droite, 1}, {"b", Bas, 2}},
+                                           {{"c", Droite, 1}},
+                                           {{"3", "c"}, {"5", "b"}},
+                                           {{"a", "c", true}},
+                                           {0}},
+                             // Even where the template gives the chain more often: "a" always,
+                             // "c" in one redrawing of two.
+                             TCasPersonnel{"MemeQuandLeModeleLaDonnePlusSouvent",
+                                           {{"a", Droite, 1}},
+                                           {{"c", Droite, 1}, {"c", Bas, 2}},
+                                           {{"3", "c"}, {"5", "c"}},
+                                           {{"a", "c", true}},
+                                           {0}},
+                             TCasPersonnel{"LaMemeValeurNeCedeRien",
+                                           {{"a", Droite, 1}, {"b", Bas, 2}},
+                                           {{"a", Droite, 1}, {"a", Gauche, 2}},
+                                           {{"3", "a"}, {"5", "b"}, {"7", "a"}},
+                                           {},
+                                           {}},
+                             TCasPersonnel{"UneFormeNouvelleNeTouchePasAuxModeles",
+                                           {{"a", Droite, 1}},
+                                           {{"c", Bas, 1}},
+                                           {{"3", "a"}, {"5", "c"}},
+                                           {},
+                                           {}},
+                             // Between two of the user's values, the larger share decides, as
+                             // between templates: the sample of "b" drawn to the right is told.
+                             TCasPersonnel{"EntreDeuxValeursDeLUtilisateurLaPartDecide",
+                                           {{"a", Gauche, 1}},
+                                           {{"b", Droite, 1}, {"b", Bas, 2}, {"c", Droite, 3}},
+                                           {{"3", "c"}, {"5", "b"}, {"7", "a"}},
+                                           {},
+                                           {1}},
+                             // A value the user taught keeps its templates; only the template
+                             // that meets another value's sample gives way.
+                             TCasPersonnel{"UnModeleDUneValeurEnseigneePeutCeder",
+                                           {{"a", Droite, 1}, {"a", Bas, 2}},
+                                           {{"a", Gauche, 1}, {"b", Bas, 2}},
+                                           {{"3", "a"}, {"5", "b"}, {"7", "a"}},
+                                           {{"a", "b", true}},
+                                           {1}}),
+                         [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// Off the strokes' own chains, a share from the user's samples counts
+// PrioritePersonnelle times: the chains that move are told, with the share of
+// the template's redrawings they carried, and the template keeps its shape.
+TEST(ApprendrePersonnel, HorsDesFormesPropresLaPartDeLUtilisateurPesePlus) {
+    const std::vector<TGeste> Modeles{{"a", Droite, 1}, {"b", Bas, 2}};
+    const std::vector<TGeste> Personnels{{"c", {{10, 50}, {80, 10}}, 1}}; // 30 degrees up: "2"
+    TOptionsApprentissage Options;
+    Options.Variantes = 2000;
+    Options.ApparitionsMin = 1;
+    Options.SeuilCession = 0.0;
+    std::map<std::string, std::pair<std::string, std::uint32_t>> Seuls; // value, its redrawings
+    for (const TEntreeApprise& e : Apprendre(Modeles, Options).Entrees)
+        Seuls[e.Directions] = {e.Valeur, e.Apparitions};
+
+    std::vector<std::uint32_t> Deplaces; // in all, for each priority
+    for (const double Priorite : {1.0, 4.0}) {
+        Options.PrioritePersonnelle = Priorite;
+        const TDicoAppris Dico = Apprendre(Modeles, Personnels, Options);
+        std::map<std::string, std::uint32_t> Perdus; // by template value
+        for (const TEntreeApprise& e : Dico.Entrees) {
+            const auto It = Seuls.find(e.Directions);
+            if (It == Seuls.end() || It->second.first == e.Valeur)
+                continue;
+            EXPECT_EQ(e.Valeur, "c") << e.Directions << " " << Priorite; // only to the user's value
+            EXPECT_TRUE(e.Directions != "3" && e.Directions != "5") << Priorite; // shapes stay
+            Perdus[It->second.first] += It->second.second;
+        }
+        std::uint32_t Total = 0;
+        ASSERT_EQ(Dico.Cessions.size(), Perdus.size()) << Priorite;
+        for (const TCession& c : Dico.Cessions) {
+            EXPECT_EQ(c.Gagnante, "c");
+            EXPECT_FALSE(c.FormePerdue);
+            // Its own chain, then 2000 redrawings.
+            EXPECT_DOUBLE_EQ(c.Part, Perdus[c.Cedante] / 2001.0) << c.Cedante;
+            Total += Perdus[c.Cedante];
+        }
+        Deplaces.push_back(Total);
+    }
+    EXPECT_GT(Deplaces[1], Deplaces[0]);
+    // Below the threshold, a cession is not told.
+    Options.SeuilCession = 1.0;
+    EXPECT_TRUE(Apprendre(Modeles, Personnels, Options).Cessions.empty());
+}
+
+TEST(ApprendrePersonnel, SansEchantillonLApprentissageEstCeluiDesModeles) {
+    const std::vector<TGeste> Gestes{{"a", Droite, 1}, {"b", Bas, 2}, {"c", Gauche, 3}};
+    TOptionsApprentissage Options;
+    Options.Variantes = 300;
+    EXPECT_EQ(Paires(Apprendre(Gestes, {}, Options)), Paires(Apprendre(Gestes, Options)));
+}
+
+TEST(MessageCession, NommeLesDeuxValeursEnFrancais) {
+    EXPECT_EQ(MessageCession({"0", "o", 1.0, true}),
+              "Votre « o » prend la forme de « 0 » : tracé comme sur la planche, « 0 » se lit "
+              "maintenant « o ». Pour écrire « 0 », apprenez à Quilby votre propre tracé.");
+    EXPECT_EQ(MessageCession({"08", "\xe9", 0.123, false}),
+              "Votre « é » l'emporte sur les tracés de « effacer » qui lui ressemblent (12 %) ; "
+              "« effacer » garde sa forme.");
 }
 
 TEST(TexteDico, UneLigneValeurEgalChaineParEntree) {

@@ -48,8 +48,9 @@ class Contexte:
             shutil.copy(self.donnees / f, d / f)
         return d
 
-    def lancer(self, dossier=None, programme=None, env=None):
-        app = Quilby(self.ecran, programme or self.args.quilby, dossier or self.dossier(), env)
+    def lancer(self, dossier=None, programme=None, env=None, args=()):
+        app = Quilby(self.ecran, programme or self.args.quilby, dossier or self.dossier(), env,
+                     args)
         self.applications.append(app)
         return app
 
@@ -423,7 +424,7 @@ def cas_installe(c):
     programme = shutil.which(commande[0], path=env["PATH"])
     verifier(programme and Path(programme) == prefixe / "bin/quilby",
              f"Exec={section['Exec']} mène à {programme}")
-    app = c.lancer(dossier=dossier, programme=programme, env=env)
+    app = c.lancer(dossier=dossier, programme=programme, env=env, args=commande[1:])
     app.attendre_fenetre(c.largeur, c.hauteur)
     lettre, points = c.lettres(1)[0]
     app.dessiner(PAD_MAJ, points)
@@ -433,6 +434,110 @@ def cas_installe(c):
     verifier_confirmation(contenu)
     app.repondre(fenetre, "Return")
     verifier(app.attendre_fin() == 0, "programme installé : statut de fin")
+
+
+def accessible(c, pid, nom, role=None):
+    """The first accessible object of the program `pid` named `nom` (and of `role`), or None."""
+    def chercher(objet):
+        for i in range(objet.get_child_count()):
+            enfant = objet.get_child_at_index(i)
+            if enfant is None:
+                continue
+            if enfant.get_name() == nom and role in (None, enfant.get_role_name()):
+                return enfant
+            trouve = chercher(enfant)
+            if trouve is not None:
+                return trouve
+        return None
+
+    app = c.ecran.a11y._application(pid)
+    return chercher(app) if app is not None else None
+
+
+def libelle_commencant(c, pid, debut):
+    """The text of a shown label of the program that begins with `debut`, or None."""
+    def chercher(objet):
+        for i in range(objet.get_child_count()):
+            enfant = objet.get_child_at_index(i)
+            if enfant is None:
+                continue
+            nom = enfant.get_name() or ""
+            if enfant.get_role_name() == "label" and nom.startswith(debut):
+                return nom
+            trouve = chercher(enfant)
+            if trouve is not None:
+                return trouve
+        return None
+
+    app = c.ecran.a11y._application(pid)
+    return chercher(app) if app is not None else None
+
+
+def etendue_ecran(c, objet):
+    """(x, y, width, height) of an accessible object on the screen."""
+    Atspi = c.ecran.a11y.Atspi
+    r = Atspi.Component.get_extents(objet, Atspi.CoordType.SCREEN)
+    return r.x, r.y, r.width, r.height
+
+
+def cas_apprendre(c):
+    """The o drawn backwards reads as 0. Taught in the teaching window (three samples, then
+    "Apprendre"), it reads as o in the pad that was running meanwhile with --personnel, and in one
+    started afterwards."""
+    d = c.dossier(("Quilby.dico", "Fond.bmp", "gestes.txt"))
+    personnel = Path(c.ecran.env["XDG_DATA_HOME"]) / "quilby"
+    o_envers = list(reversed(c.geste("o")))
+    pad = c.lancer(dossier=d, args=["--personnel"])
+    pad.attendre_fenetre(c.largeur, c.hauteur)
+    pad.dessiner(PAD_MIN, o_envers)
+    avant = pad.texte()
+    verifier(len(avant) == 1 and avant != "o",
+             f"le o à l'envers lu {avant!r} avec le dictionnaire livré : rien à apprendre")
+
+    ecole = c.lancer(dossier=d, args=["--apprendre", "--valeurs=o"])
+    def fenetre_ecole():
+        for f in c.ecran.fenetres_visibles(ecole.pid):
+            if c.ecran.nom_fenetre(f).startswith("Apprendre mon écriture"):
+                return f
+        return None
+
+    fenetre = attendre(fenetre_ecole, DELAI, "la fenêtre d'apprentissage")
+    zone = attendre(lambda: accessible(c, ecole.pid, "Zone de dessin"), DELAI,
+                    "la zone de dessin par l'accessibilité")
+    zx, zy, _, _ = etendue_ecran(c, zone)
+    for n in range(1, 4):
+        c.ecran.trace([(zx + x, zy + y) for x, y in o_envers])
+        if n == 1:
+            lu = attendre(lambda: libelle_commencant(c, ecole.pid, "Tracé 1 : lu"), DELAI,
+                          "la lecture du premier tracé")
+            verifier(lu == f"Tracé 1 : lu « {avant} » — mal lu", f"première lecture : {lu!r}")
+    bouton = attendre(lambda: accessible(c, ecole.pid, "Apprendre", "push button"), DELAI,
+                      "le bouton Apprendre")
+    bx, by, bw, bh = etendue_ecran(c, bouton)
+    c.ecran.clic(bx + bw // 2, by + bh // 2)
+    bilan = attendre(lambda: libelle_commencant(c, ecole.pid, "Votre dictionnaire personnel"),
+                     120, "la fin de l'apprentissage")
+    verifier("appris : « o »" in bilan, f"bilan : {bilan!r}")
+    echantillons = (personnel / "echantillons.txt").read_text(encoding="latin-1").splitlines()
+    verifier(len(echantillons) == 3 and all(e.startswith("o\t") for e in echantillons),
+             f"tracés enregistrés : {echantillons!r}")
+    verifier((personnel / "Quilby.dico").is_file(), "pas de dictionnaire personnel")
+    ecole.arreter()  # out of the way of the pad
+    attendre(lambda: fenetre not in c.ecran.fenetres_visibles(ecole.pid) or not ecole.vivant(),
+             DELAI, "la fenêtre d'apprentissage fermée")
+
+    # The running pad took the new dictionary when it was saved: its reading in a thread of
+    # its own may still be under way for the first stroke after the save.
+    def lu_comme_o():
+        pad.dessiner(PAD_MIN, o_envers)
+        return pad.texte().endswith("o") or None
+
+    attendre(lu_comme_o, DELAI, "le o à l'envers lu o dans le bloc déjà ouvert", pas=0)
+    nouveau = c.lancer(dossier=d, args=["--personnel"])
+    pad.arreter()
+    nouveau.attendre_fenetre(c.largeur, c.hauteur)
+    nouveau.dessiner(PAD_MIN, o_envers)
+    comparer_texte(nouveau.texte(), "o", "bloc démarré après l'apprentissage")
 
 
 def cas_capture(c):
@@ -477,6 +582,7 @@ CAS = {
     "sans_dico": cas_sans_dico,
     "dico_errone": cas_dico_errone,
     "installe": cas_installe,
+    "apprendre": cas_apprendre,
     "capture": cas_capture,
 }
 

@@ -400,6 +400,8 @@ class Ecran:
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             XDG_RUNTIME_DIR=str(runtime),
             XDG_CONFIG_HOME=str(self.temp / "config"),
+            # quilby --personnel reads the user's dictionary there, never the machine's user's.
+            XDG_DATA_HOME=str(self.temp / "donnees"),
             XDG_SESSION_TYPE="x11",
             LANG="C.UTF-8",
             LC_ALL="C.UTF-8",
@@ -746,11 +748,11 @@ class Accessibilite:
 class Quilby:
     """The real program started in `dossier`, as a user would from a terminal there."""
 
-    def __init__(self, ecran, programme, dossier, env=None):
+    def __init__(self, ecran, programme, dossier, env=None, args=()):
         self.ecran = ecran
         self.dossier = Path(dossier)
         self.journal = open(ecran.temp / f"quilby-{time.monotonic_ns()}.log", "wb")
-        self.proc = subprocess.Popen([str(programme)], cwd=self.dossier,
+        self.proc = subprocess.Popen([str(programme), *args], cwd=self.dossier,
                                      env=env or ecran.env, stdin=subprocess.DEVNULL,
                                      stdout=self.journal, stderr=subprocess.STDOUT)
         self.pid = self.proc.pid

@@ -37,11 +37,11 @@ outils() {
     fi
 }
 
-# Value of KEY in the [Desktop Entry] group of FILE.
+# Value of KEY in the [Desktop Entry] group of FILE, or in GROUP when given.
 cle_bureau() {
-    awk -F= -v cle="$2" '
+    awk -F= -v cle="$2" -v voulu="${3:-[Desktop Entry]}" '
         /^\[/ { groupe = $0; next }
-        groupe == "[Desktop Entry]" && $1 == cle { sub(/^[^=]*=/, ""); print; exit }' "$1"
+        groupe == voulu && $1 == cle { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
 
 # Pixel size of a PNG, "WxH", from its header.
@@ -51,7 +51,13 @@ taille_png() {
 
 verifier_entree() {
     local fichier=$1 dossier_attendu=$2
-    [ "$(cle_bureau "$fichier" Exec)" = quilby ] || echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby"
+    [ "$(cle_bureau "$fichier" Exec)" = "quilby --personnel" ] ||
+        echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby --personnel"
+    # Its action: teaching, started in the same folder.
+    [ "$(cle_bureau "$fichier" Actions)" = "Apprendre;" ] ||
+        echec "Actions=$(cle_bureau "$fichier" Actions)"
+    [ "$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")" = "quilby --apprendre" ] ||
+        echec "action Apprendre : Exec=$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")"
     [ "$(cle_bureau "$fichier" Path)" = "$dossier_attendu" ] ||
         echec "Path=$(cle_bureau "$fichier" Path), attendu $dossier_attendu"
     [ "$(cle_bureau "$fichier" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$fichier" Icon), attendu $ID"
@@ -74,7 +80,7 @@ fichiers)
     for f in bin/quilby bin/quilby-dico; do
         [ -x "$p/$f" ] || echec "$f absent ou non exécutable"
     done
-    for f in Quilby.dico Fond.bmp; do
+    for f in Quilby.dico Fond.bmp gestes.txt; do
         cmp -s "$p/share/quilby/$f" "$(dirname "$0")/../../data/$f" || echec "share/quilby/$f n'est pas celui de data/"
     done
     [ -f "$p/share/applications/$ID.desktop" ] || echec "entrée de bureau absente"
@@ -107,7 +113,8 @@ bureau)
     # The second entry, for the sending mode: the same folder and icon.
     envoi="$p/share/applications/$ID.Envoyer.desktop"
     desktop-file-validate "$envoi" || echec "desktop-file-validate ($ID.Envoyer.desktop)"
-    [ "$(cle_bureau "$envoi" Exec)" = "quilby --envoyer" ] || echec "Exec=$(cle_bureau "$envoi" Exec)"
+    [ "$(cle_bureau "$envoi" Exec)" = "quilby --envoyer --personnel" ] ||
+        echec "Exec=$(cle_bureau "$envoi" Exec)"
     [ "$(cle_bureau "$envoi" Path)" = "$p/share/quilby" ] || echec "Path=$(cle_bureau "$envoi" Path)"
     [ "$(cle_bureau "$envoi" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$envoi" Icon)"
     fin
@@ -187,7 +194,7 @@ $fautes"
 
     contenu=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
     for f in ./usr/bin/quilby ./usr/bin/quilby-dico ./usr/share/quilby/Quilby.dico \
-        ./usr/share/quilby/Fond.bmp ./usr/share/applications/$ID.desktop \
+        ./usr/share/quilby/Fond.bmp ./usr/share/quilby/gestes.txt ./usr/share/applications/$ID.desktop \
         ./usr/share/applications/$ID.Envoyer.desktop ./usr/share/metainfo/$ID.metainfo.xml \
         ./usr/share/icons/hicolor/scalable/apps/$ID.svg ./usr/share/man/man1/quilby.1.gz \
         ./usr/share/man/man1/quilby-dico.1.gz ./usr/share/doc/quilby/copyright \

@@ -19,7 +19,8 @@ TEST(Usage, AideDocumenteChaqueSousCommande) {
              {"  chaine\n", "  distance CHAINE1 CHAINE2\n",
               "  reconnaitre [--majuscules] FICHIER [CHAINE]\n", "  lister FICHIER\n",
               "  verifier FICHIER\n",
-              "  apprendre [--rapport] [--graine=N] [--variantes=N] FICHIER...\n",
+              "  apprendre [--rapport] [--graine=N] [--variantes=N]\n"
+              "            [--echantillons=FICHIER]... [--priorite=X] [FICHIER...]\n",
               "  enregistrer [--valeurs=LISTE] [FICHIER]\n",
               "aucune | texte<TAB>TEXTE | quitter | touche<TAB>CODE | erreur<TAB>MESSAGE"})
             EXPECT_NE(R.Sortie.find(Synopsis), std::string::npos) << Synopsis;

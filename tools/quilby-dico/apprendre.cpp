@@ -71,34 +71,13 @@ void ImprimerBilan(const TDicoAppris& Dico) {
     std::fputs(Texte.c_str(), stderr);
 }
 
-} // namespace
-
-int CommandeApprendre(TArguments Arguments) {
-    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
-    TOptionsApprentissage Options;
-    bool Rapport = false;
-    enum { OptionRapport, OptionGraine, OptionVariantes };
-    static constexpr TOptionLongue Longues[] = {{"rapport"}, {"graine", true}, {"variantes", true}};
-    for (const std::string_view Option : Analyse.Options) {
-        const TOptionLue Lue = LireOptionLongue(Option, Longues);
-        const bool Reconnue = Lue.Etat == TOptionLue::TEtat::Reconnue;
-        if (Reconnue && Lue.Index == OptionRapport) {
-            Rapport = true;
-        } else if (!Reconnue ||
-                   !(Lue.Index == OptionGraine ? LireNombre(Lue.Valeur, Options.Graine)
-                                               : LireNombre(Lue.Valeur, Options.Variantes))) {
-            return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
-                               " »");
-        }
-    }
-    if (Analyse.Operandes.empty())
-        return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
-
-    std::vector<TGeste> Gestes;
-    std::vector<std::string> Sources; // the file of each sample
+// Reads the gesture files `Chemins` into `Gestes`, each sample's file in
+// `Sources`. Returns 0, or the exit status: 2 for a file that cannot be read,
+// 1 for malformed lines (all of them reported).
+int LireFichiers(const std::vector<std::string>& Chemins, std::vector<TGeste>& Gestes,
+                 std::vector<std::string>& Sources) {
     bool Fautes = false;
-    for (const std::string_view Operande : Analyse.Operandes) {
-        const std::string Chemin(Operande);
+    for (const std::string& Chemin : Chemins) {
         std::string Texte, Raison;
         if (!LireTout(Chemin, Texte, Raison)) {
             Signaler("apprendre : impossible de lire « " + Citer(Chemin) + " » : " + Raison);
@@ -114,23 +93,88 @@ int CommandeApprendre(TArguments Arguments) {
             Sources.push_back(Chemin);
         }
     }
-    if (Fautes)
+    return Fautes ? 1 : 0;
+}
+
+} // namespace
+
+int CommandeApprendre(TArguments Arguments) {
+    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+    TOptionsApprentissage Options;
+    bool Rapport = false;
+    std::vector<std::string> CheminsModeles, CheminsPersonnels;
+    enum { OptionRapport, OptionGraine, OptionVariantes, OptionEchantillons, OptionPriorite };
+    static constexpr TOptionLongue Longues[] = {{"rapport"},
+                                                {"graine", true},
+                                                {"variantes", true},
+                                                {"echantillons", true},
+                                                {"priorite", true}};
+    for (const std::string_view Option : Analyse.Options) {
+        const TOptionLue Lue = LireOptionLongue(Option, Longues);
+        bool Correcte = Lue.Etat == TOptionLue::TEtat::Reconnue;
+        if (Correcte) {
+            switch (Lue.Index) {
+            case OptionRapport:
+                Rapport = true;
+                break;
+            case OptionGraine:
+                Correcte = LireNombre(Lue.Valeur, Options.Graine);
+                break;
+            case OptionVariantes:
+                Correcte = LireNombre(Lue.Valeur, Options.Variantes);
+                break;
+            case OptionEchantillons:
+                Correcte = !Lue.Valeur.empty();
+                CheminsPersonnels.emplace_back(Lue.Valeur);
+                break;
+            default:
+                Correcte = LireNombre(Lue.Valeur, Options.PrioritePersonnelle) &&
+                           Options.PrioritePersonnelle >= 1.0;
+            }
+        }
+        if (!Correcte)
+            return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
+                               " »");
+    }
+    for (const std::string_view Operande : Analyse.Operandes)
+        CheminsModeles.emplace_back(Operande);
+    if (CheminsModeles.empty() && CheminsPersonnels.empty())
+        return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
+
+    std::vector<TGeste> Modeles, Personnels;
+    std::vector<std::string> Sources; // the file of each sample, templates first
+    const int StatutModeles = LireFichiers(CheminsModeles, Modeles, Sources);
+    if (StatutModeles == 2)
+        return 2;
+    const int StatutPersonnels = LireFichiers(CheminsPersonnels, Personnels, Sources);
+    if (StatutPersonnels == 2)
+        return 2;
+    if (StatutModeles != 0 || StatutPersonnels != 0)
         return 1;
-    if (Gestes.empty()) {
+    if (Modeles.empty() && Personnels.empty()) {
         Signaler("apprendre : aucun geste dans les fichiers donnés");
         return 1;
     }
 
-    const TDicoAppris Dico = Apprendre(Gestes, Options);
+    const TDicoAppris Dico = Apprendre(Modeles, Personnels, Options);
+    auto Geste = [&](std::size_t i) -> const TGeste& {
+        return i < Modeles.size() ? Modeles[i] : Personnels[i - Modeles.size()];
+    };
     auto Lieu = [&](std::size_t i) {
-        return Citer(Sources[i]) + ":" + std::to_string(Gestes[i].Ligne) + ": attention : ";
+        return Citer(Sources[i]) + ":" + std::to_string(Geste(i).Ligne) + ": attention : ";
     };
     for (const std::size_t i : Dico.Vides)
         Signaler(Lieu(i) + "ce trait ne va jamais à plus de 10 pixels de son départ : il "
                            "n'apprend rien");
-    for (const TEchantillonCede& c : Dico.Cedes)
+    for (const TEchantillonCede& c : Dico.Cedes) {
+        // A template that gives way to the user's samples is told below, by value.
+        if (c.Indice < Modeles.size() && c.ParPersonnel)
+            continue;
         Signaler(Lieu(c.Indice) + "sa chaîne " + c.Chaine + " revient à " + NomLisible(c.Gagnante) +
                  ", qui la donne plus souvent : ce trait serait lu " + NomLisible(c.Gagnante));
+    }
+    for (const TCession& c : Dico.Cessions)
+        Signaler("apprendre : " + MessageCession(c));
     if (Rapport)
         ImprimerBilan(Dico);
     Ecrire(TexteDico(Dico.Entrees));

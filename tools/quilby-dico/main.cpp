@@ -66,12 +66,24 @@ Sous-commandes :
       N compte les lignes du fichier à partir de 1. Code de sortie 1 s'il y a
       une erreur, sinon 0 ; 2 si le fichier ne peut pas être lu.
 
-  apprendre [--rapport] [--graine=N] [--variantes=N] FICHIER...
+  apprendre [--rapport] [--graine=N] [--variantes=N]
+            [--echantillons=FICHIER]... [--priorite=X] [FICHIER...]
       Lit des tracés d'exemple, un par ligne, « VALEUR<TAB>X,Y X,Y ... » en
       pixels de zone (le premier point est l'appui ; commentaires # et lignes
       vides permis ; « - » pour l'entrée standard), et affiche sur la sortie
       standard un dictionnaire appris sur eux. Code de sortie 1 pour une ligne
       mal formée ou aucun geste.
+      --rapport        bilan par valeur sur la sortie d'erreur
+      --graine=N       graine des redessins (1)
+      --variantes=N    redessins par valeur (2000)
+      --echantillons=FICHIER
+                       les tracés de l'utilisateur (option répétable) : ils
+                       apprennent avec les modèles FICHIER... et l'emportent
+                       là où ils les rencontrent ; chaque valeur qui leur cède
+                       est nommée sur la sortie d'erreur
+      --priorite=X     combien de fois une part de redessins venue des tracés
+                       de l'utilisateur pèse plus que celle des modèles, hors
+                       des chaînes propres des tracés (4, au moins 1)
 
   enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des

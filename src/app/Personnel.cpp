@@ -1,0 +1,55 @@
+#include "Personnel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#ifndef QUILBY_DONNEES_INSTALLEES
+#define QUILBY_DONNEES_INSTALLEES "../share/quilby"
+#endif
+
+namespace quilby {
+
+TEmpreinteFichier EmpreinteFichier(const std::string& Chemin) {
+    struct stat Etat {};
+    if (::stat(Chemin.c_str(), &Etat) != 0) {
+        return {};
+    }
+    return {true, static_cast<unsigned long long>(Etat.st_dev),
+            static_cast<unsigned long long>(Etat.st_ino), static_cast<long long>(Etat.st_size),
+            Etat.st_mtim};
+}
+
+TDicoChoisi ChoisirDico(const apprentissage::TDicoPersonnel& Personnel,
+                        const std::string& CheminLivre) {
+    TDicoChoisi Choix;
+    Choix.Empreinte = EmpreinteFichier(Personnel.CheminDico());
+    auto Dico = std::make_unique<TListeDico>();
+    Choix.Resultat = Personnel.ChargerDico(*Dico);
+    if (Choix.Resultat) {
+        Choix.Dico = std::move(Dico);
+        Choix.Personnel = true;
+        return Choix;
+    }
+    Dico->Vider();
+    Choix.Livre = ChargerFichierDico(CheminLivre, *Dico, true);
+    Choix.Dico = std::move(Dico);
+    return Choix;
+}
+
+QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat) {
+    return QString::fromStdString(apprentissage::MessagePersonnel(Resultat));
+}
+
+QString DossierDonnees(const QString& NomFichier) {
+    if (QFileInfo::exists(NomFichier)) {
+        return QDir::currentPath() + u'/';
+    }
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" QUILBY_DONNEES_INSTALLEES)) +
+           u'/';
+}
+
+} // namespace quilby

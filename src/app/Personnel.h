@@ -1,0 +1,69 @@
+// The user's own dictionary as the pad uses it (quilby --personnel): which
+// dictionary to read with, and where the shipped files lie.
+#pragma once
+
+#include "DicoPersonnel.h"
+#include "UGestionDico.h"
+
+#include <QString>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace quilby {
+
+/// The shipped templates the default dictionary is trained from, installed
+/// beside it: what a personal dictionary trains with and what the chart draws.
+inline constexpr char FichierGestes[] = "gestes.txt";
+
+/// Which file a path names at one moment: another file renamed over it,
+/// or the same one rewritten, gives another stamp.
+struct TEmpreinteFichier {
+    bool Existe = false;
+    unsigned long long Peripherique = 0;
+    unsigned long long Noeud = 0;
+    long long Taille = 0;
+    std::timespec Modification{};
+    friend bool operator==(const TEmpreinteFichier& A, const TEmpreinteFichier& B) noexcept {
+        return A.Existe == B.Existe && A.Peripherique == B.Peripherique && A.Noeud == B.Noeud &&
+               A.Taille == B.Taille && A.Modification.tv_sec == B.Modification.tv_sec &&
+               A.Modification.tv_nsec == B.Modification.tv_nsec;
+    }
+};
+
+/// The stamp of `Chemin` now; Existe false when nothing is there.
+TEmpreinteFichier EmpreinteFichier(const std::string& Chemin);
+
+/// The dictionary to read with and how it was chosen.
+struct TDicoChoisi {
+    /// What was read: the user's, or what reading the shipped one gave.
+    std::unique_ptr<TListeDico> Dico;
+    bool Personnel = false; ///< the user's own
+    /// The stamp of the user's dictionary, taken before it was read.
+    TEmpreinteFichier Empreinte;
+    apprentissage::TResultatPersonnel Resultat; ///< how reading the user's went
+    TChargementDico Livre; ///< how reading the shipped one went, when it was read
+    /// True when Dico can serve: the user's, or the shipped one read whole.
+    bool Utilisable() const noexcept { return Personnel || static_cast<bool>(Livre); }
+};
+
+/// The user's dictionary when it reads whole (TDicoPersonnel::ChargerDico),
+/// else the shipped dictionary `CheminLivre` (a regular file only, as at
+/// start-up). A damaged or unreadable personal file leaves its fault in
+/// Resultat: the caller shows MessagePersonnel. Any thread.
+TDicoChoisi ChoisirDico(const apprentissage::TDicoPersonnel& Personnel,
+                        const std::string& CheminLivre);
+
+/// MessagePersonnel of `Resultat` as text for a box; empty when there is
+/// nothing to say.
+QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat);
+
+/// The folder of the shipped files for the windows that need them (the
+/// teaching window, the chart): the current directory when it holds
+/// `NomFichier`, as with the pad, else the program's installed data folder
+/// (<prefix>/share/quilby beside <prefix>/bin), where the menu's entries
+/// start them. Ends with '/'.
+QString DossierDonnees(const QString& NomFichier);
+
+} // namespace quilby
