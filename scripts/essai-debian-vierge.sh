@@ -387,15 +387,15 @@ essai() {
 
     # The Debian package, with what the test command installed and nothing more.
     if [ "${ESSAI_PAQUET:-0}" = 1 ]; then
-        echo "=== $compte : cpack -G DEB et apt install (docs/installation.md)"
+        echo "=== $compte : dpkg-buildpackage et apt install (docs/installation.md)"
         local journal_paquet="$journaux/$compte-paquet.log" apres_paquet="$journaux/$compte-paquets-paquet.txt"
         t0=$(maintenant)
         statut=0
         # shellcheck disable=SC2016
         dans_la_racine "$racine" "$compte" 'cd ~/quilby &&
-            cmake --preset release && cmake --build --preset release -j"$(nproc)" &&
-            cd build/release && cpack -G DEB &&
-            sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y ./quilby_*.deb &&
+            sudo env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y ./ &&
+            dpkg-buildpackage -us -uc -b &&
+            sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y ../quilby_*.deb &&
             dpkg-query -W -f="\${Package} \${Version} \${db:Status-Abbrev}\n" quilby &&
             echo "Depends: $(dpkg-query -W -f="\${Depends}" quilby)"' 2>&1 | tee "$journal_paquet" ||
             statut=$?
@@ -408,7 +408,7 @@ essai() {
             resultat="ÉCHEC (statut $statut), journal $journal_paquet"
             echecs=$((echecs + 1))
         fi
-        noter "$(printf '%-12s %-16s %-16s %s ; %s' "$compte" "cpack -G DEB" "$(duree "$t0" "$t1")" \
+        noter "$(printf '%-12s %-16s %-16s %s ; %s' "$compte" "dpkg-buildpackage" "$(duree "$t0" "$t1")" \
             "$(bilan_paquets "$apres_test" "$apres_paquet" 0) (dépendances du paquet, quilby compris)" \
             "$resultat")"
     fi
