@@ -10,7 +10,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,46 +29,6 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 
 /// What a pad's strokes write.
 enum class TRolePad { Majuscules, Minuscules };
-
-/// A pointer position the window system recorded, in pad coordinates, with
-/// its time in the window system's milliseconds (that of pointer events).
-struct TPositionDatee {
-    quint64 Instant = 0;
-    QPoint Point;
-};
-
-/// What a pointer event hands on to its stroke.
-struct TSuiteDeplacement {
-    std::vector<QPoint> Points; ///< the moves, in order
-    bool EnRetard = false;      ///< the move came late: it stands for nothing yet
-};
-
-/// What a move to `Point` at time `Instant` hands on to its stroke, given the
-/// previous event handed on, at `Avant` at time `Depuis` (times are the window
-/// system's milliseconds), and `Enregistrees`, where the window system
-/// recorded the pointer, oldest first; the X server files each position under
-/// the time of the move that leaves it. While a window manager holds the
-/// pointer after a press (to focus the window clicked), the X server queues
-/// the events, then lets them go together, each at the pointer's position of
-/// that moment; a busy server merges moves too. The record kept the path:
-/// - a move that the record places elsewhere at its time came late: nothing
-///   yet, EnRetard;
-/// - any other move: the recorded positions after the one at `Avant` up to
-///   `Instant`, then `Point`;
-/// - the release ending the hold (`Relachement`): the recorded positions
-///   after the one at `Avant` up to `Instant`, then where the record has the
-///   pointer at `Instant`, or `Point` when it is within a few pixels or the
-///   record does not tell.
-/// `Point` alone when the record does not hold `Avant`.
-TSuiteDeplacement SuiteDeplacement(QPoint Avant, quint64 Depuis, QPoint Point, quint64 Instant,
-                                   bool Relachement,
-                                   const std::vector<TPositionDatee>& Enregistrees);
-
-/// Where a press reported at `Point` at `Instant` happened when it came late,
-/// as the record of `Enregistrees` has it (see SuiteDeplacement): the moves
-/// after it came late too. Nothing when it came on time.
-std::optional<QPoint> AppuiEnRetard(QPoint Point, quint64 Instant,
-                                    const std::vector<TPositionDatee>& Enregistrees);
 
 /// One finished stroke, as its pad reports it.
 struct TTraitFini {
@@ -140,11 +99,8 @@ protected:
 
 private:
     void Appuyer(QPoint Point, Qt::MouseButton Bouton);
-    void Appuyer(const QMouseEvent& Evenement);
     void PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point);
     void Relacher(Qt::MouseButton Bouton);
-    std::vector<TPositionDatee> PositionsEnregistrees(quint64 Depuis,
-                                                      const QMouseEvent& Evenement) const;
     void AjusterEncre();
 
     TRolePad FRole;
@@ -155,11 +111,6 @@ private:
     int FLargeurPlume = 1;
     bool FMaintien = false;
     bool FReportEnCours = false;
-    // The hold's last event handed on (window system time, position), and
-    // whether moves came late since.
-    quint64 FInstant = 0;
-    QPoint FDernierRecu;
-    bool FRetard = false;
 };
 
 } // namespace quilby

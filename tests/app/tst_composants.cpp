@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -295,124 +294,6 @@ private slots:
         QFETCH(QByteArray, Message);
         QFETCH(bool, Point);
         QCOMPARE(FautPointFinal(std::string_view(Message.constData(), Message.size())), Point);
-    }
-
-    // Moves 8 ms apart, 4 pixels apart: the move k reaches (10 + 4k, 20) at
-    // 100 + 8k. The X server files each position under the next move's time;
-    // "propre" records file it under its own.
-    void suiteDeplacement_data() {
-        QTest::addColumn<int>("Avant");    // k of the previous event handed on
-        QTest::addColumn<QPoint>("Point"); // where the event puts the pointer
-        QTest::addColumn<int>("Instant");  // k of the event's time
-        QTest::addColumn<bool>("Relachement");
-        QTest::addColumn<QString>("Enregistrees"); // k of the moves recorded, or "propre:..."
-        QTest::addColumn<QString>("Attendu");      // k of the points handed on, or "retard"
-        const auto P = [](int k) { return QPoint(10 + 4 * k, 20); };
-        QTest::newRow("rien d'enregistré : le point seul") << 0 << P(4) << 4 << false << ""
-                                                           << "4";
-        QTest::newRow("déplacement à l'heure, rien entre") << 3 << P(4) << 4 << false << "1 2 3 4 5"
-                                                           << "4";
-        QTest::newRow("déplacements fusionnés : tous") << 0 << P(4) << 4 << false << "1 2 3 4 5 6"
-                                                       << "1 2 3 4";
-        QTest::newRow("fusionnés, le dernier pas encore enregistré")
-            << 0 << P(4) << 4 << false << "1 2 3 4"
-            << "1 2 3 4";
-        QTest::newRow("rendus en retard, à la position de leur sortie : rien encore")
-            << 0 << P(5) << 1 << false << "1 2 3 4 5 6"
-            << "retard";
-        QTest::newRow("le déplacement suivant, à l'heure : tout le chemin")
-            << 0 << P(6) << 6 << false << "1 2 3 4 5 6 7"
-            << "1 2 3 4 5 6";
-        QTest::newRow("le relâchement après un retard : le chemin jusqu'à lui")
-            << 0 << P(5) << 5 << true << "1 2 3 4 5 6 7"
-            << "1 2 3 4 5";
-        QTest::newRow("le relâchement en retard lui aussi : où l'enregistrement le met")
-            << 0 << P(30) << 5 << true << "1 2 3 4 5 6 7"
-            << "1 2 3 4 5";
-        QTest::newRow("le relâchement sans rien d'enregistré après lui : le sien")
-            << 0 << P(5) << 5 << true << "1 2 3 4 5"
-            << "1 2 3 4 5";
-        QTest::newRow("enregistrement propre, fusionnés")
-            << 0 << P(4) << 4 << false << "propre:0 1 2 3 4 5"
-            << "1 2 3 4";
-        QTest::newRow("enregistrement propre, en retard")
-            << 0 << P(5) << 1 << false << "propre:0 1 2 3 4 5"
-            << "retard";
-        QTest::newRow("le point d'avant absent de l'enregistrement : le point seul")
-            << 0 << P(4) << 4 << false << "3 4 5"
-            << "4";
-    }
-
-    void suiteDeplacement() {
-        QFETCH(int, Avant);
-        QFETCH(QPoint, Point);
-        QFETCH(int, Instant);
-        QFETCH(bool, Relachement);
-        QFETCH(QString, Enregistrees);
-        QFETCH(QString, Attendu);
-        const auto P = [](int k) { return QPoint(10 + 4 * k, 20); };
-        const auto T = [](int k) { return quint64(100 + 8 * k); };
-        const bool Propre = Enregistrees.startsWith(QStringLiteral("propre:"));
-        std::vector<TPositionDatee> Releve;
-        for (const QString& k : Enregistrees.mid(Propre ? 7 : 0).split(' ', Qt::SkipEmptyParts)) {
-            Releve.push_back({T(k.toInt()), P(Propre ? k.toInt() : k.toInt() - 1)});
-        }
-        const TSuiteDeplacement Suite =
-            SuiteDeplacement(P(Avant), T(Avant), Point, T(Instant), Relachement, Releve);
-        if (Attendu == QStringLiteral("retard")) {
-            QVERIFY(Suite.EnRetard);
-            QVERIFY(Suite.Points.empty());
-            return;
-        }
-        std::vector<QPoint> Points;
-        for (const QString& k : Attendu.split(' ', Qt::SkipEmptyParts)) {
-            Points.push_back(P(k.toInt()));
-        }
-        QVERIFY(!Suite.EnRetard);
-        QCOMPARE(Suite.Points, Points);
-    }
-
-    void appuiEnRetard_data() {
-        QTest::addColumn<QPoint>("Point");
-        QTest::addColumn<QString>("Enregistrees"); // "t:x,y ..."
-        QTest::addColumn<QPoint>("Attendu");       // (-1, -1): on time
-        QTest::newRow("rien d'enregistré après lui : à l'heure")
-            << QPoint(10, 20) << "90:5,5" << QPoint(-1, -1);
-        QTest::newRow("l'enregistrement le met là : à l'heure")
-            << QPoint(10, 20) << "90:5,5 108:10,20 116:14,20" << QPoint(-1, -1);
-        QTest::newRow("l'enregistrement le met ailleurs : en retard, à sa place")
-            << QPoint(80, 60) << "90:5,5 108:10,20 116:14,20" << QPoint(10, 20);
-    }
-
-    void appuiEnRetard() {
-        QFETCH(QPoint, Point);
-        QFETCH(QString, Enregistrees);
-        QFETCH(QPoint, Attendu);
-        std::vector<TPositionDatee> Releve;
-        for (const QString& Entree : Enregistrees.split(' ')) {
-            const QStringList Champs = Entree.split(QRegularExpression(QStringLiteral("[:,]")));
-            Releve.push_back(
-                {Champs[0].toULongLong(), QPoint(Champs[1].toInt(), Champs[2].toInt())});
-        }
-        const std::optional<QPoint> Retard = AppuiEnRetard(Point, 100, Releve);
-        QCOMPARE(Retard.value_or(QPoint(-1, -1)), Attendu);
-    }
-
-    // A stroke that comes back over its own points: once the moves came late,
-    // the release's time, not a position met on the way, ends the path.
-    void suiteDeplacementBoucle() {
-        const std::vector<QPoint> Trait{{10, 90}, {10, 70}, {10, 50}, {10, 30},
-                                        {30, 30}, {30, 50}, {10, 50}, {10, 60}};
-        std::vector<TPositionDatee> Releve;
-        for (std::size_t k = 1; k < Trait.size(); ++k) {
-            Releve.push_back({100 + 8 * k, Trait[k - 1]});
-        }
-        const TSuiteDeplacement Retard =
-            SuiteDeplacement(Trait[0], 100, Trait.back(), 108, false, Releve);
-        QVERIFY(Retard.EnRetard);
-        const TSuiteDeplacement Fin =
-            SuiteDeplacement(Trait[0], 100, Trait.back(), 170, true, Releve);
-        QCOMPARE(Fin.Points, std::vector<QPoint>(Trait.begin() + 1, Trait.end()));
     }
 
     void deplacementsJamaisFusionnes() {
