@@ -1,7 +1,6 @@
 #include "Sortie.h"
 
 #include "Annulation.h"
-#include "Envoi.h"
 #include "InjecteurTouches.h"
 
 #include <QPlainTextEdit>
@@ -9,12 +8,6 @@
 #include <QTextDocument>
 
 namespace quilby {
-
-namespace {
-
-constexpr std::uint8_t ToucheRetourArriere = 8;
-
-} // namespace
 
 void TSortie::Executer(const TActionReconnue& Action, const TTraitFini& Trait) {
     if (Action.Genre != arTexte && Action.Genre != arTouche) {
@@ -69,25 +62,6 @@ bool TSortieTexte::Retirer(const TActionReconnue& Action) {
     QTextCursor Curseur = FTexte.textCursor();
     Curseur.movePosition(QTextCursor::End);
     FTexte.setTextCursor(Curseur);
-    return true;
-}
-
-void TSortieEnvoi::Ecrire(const TActionReconnue& Action) {
-    FEcho.Executer(Action, {});
-    FEnvoi.Envoyer(Action);
-}
-
-bool TSortieEnvoi::Retirer(const TActionReconnue& Action) {
-    if (Action.Genre != arTexte) {
-        return false;
-    }
-    if (!FEcho.Reprendre()) {
-        return false;
-    }
-    const TActionReconnue RetourArriere{arTouche, {}, ToucheRetourArriere};
-    for (std::size_t I = 0; I < Action.Texte.size(); ++I) {
-        FEnvoi.Envoyer(RetourArriere);
-    }
     return true;
 }
 

@@ -65,7 +65,7 @@ private:
 
 /// quilby --envoyer's output: the action is shown by `Echo`, then typed into
 /// the focused application by `Envoi`. Takes a text back by as many
-/// backspaces, sent and echoed.
+/// backspaces, sent and echoed. Defined in the sending library.
 class TSortieEnvoi final : public TSortie {
 public:
     /// Neither is owned; both must outlive the output.
