@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Apprentissage.h"
+#include "DicoPersonnel.h"
 #include "Gestes.h"
 #include "Outils.h"
 
@@ -87,6 +88,12 @@ public:
     /// The folder, ending with '/'.
     std::string Racine() const { return FDossier.path().toStdString() + "/"; }
     std::string Personnel() const { return Racine() + "donnees/quilby"; }
+    /// The user's samples file as it stands.
+    std::vector<apprentissage::TGeste> Echantillons() const {
+        std::vector<apprentissage::TGeste> Lus;
+        apprentissage::TDicoPersonnel(Personnel()).ChargerEchantillons(Lus);
+        return Lus;
+    }
 
 private:
     QTemporaryDir FDossier;

@@ -81,12 +81,6 @@ class TestApprentissage : public QObject {
         qFatal("pas de fin d'apprentissage");
     }
 
-    std::vector<ap::TGeste> Echantillons() {
-        std::vector<ap::TGeste> Lus;
-        ap::TDicoPersonnel(FDossier->Personnel()).ChargerEchantillons(Lus);
-        return Lus;
-    }
-
 private slots:
     void initTestCase() {
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilby"));
@@ -179,7 +173,7 @@ private slots:
         QVERIFY(Bilan().startsWith(
             QStringLiteral("Votre dictionnaire personnel est enregistré ; appris : « o ».")));
         QVERIFY(FBoites->Vues.empty());
-        const auto Lus = Echantillons();
+        const auto Lus = FDossier->Echantillons();
         QCOMPARE(Lus.size(), std::size_t{3});
         for (const auto& Geste : Lus) {
             QCOMPARE(Geste.Valeur, std::string("o"));
@@ -290,7 +284,7 @@ private slots:
             QVERIFY(Montage.Ecriture());
         }
         QVERIFY(Apprendre().Resultat);
-        QCOMPARE(Echantillons().size(), std::size_t{3});
+        QCOMPARE(FDossier->Echantillons().size(), std::size_t{3});
     }
 };
 

@@ -135,13 +135,6 @@ class TestCorrection : public QObject {
         return FMode->Correction().Choix();
     }
 
-    /// The user's samples file as it stands.
-    std::vector<ap::TGeste> Echantillons() {
-        std::vector<ap::TGeste> Lus;
-        ap::TDicoPersonnel(FDossier->Personnel()).ChargerEchantillons(Lus);
-        return Lus;
-    }
-
 private slots:
     void initTestCase() {
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilby"));
@@ -270,7 +263,7 @@ private slots:
         QVERIFY(Appris.wait(30000));
         const auto Bilan = Appris.takeFirst().at(0).value<TBilanApprentissage>();
         QVERIFY(Bilan.Resultat);
-        const auto Lus = Echantillons();
+        const auto Lus = FDossier->Echantillons();
         QCOMPARE(Lus.size(), std::size_t{1});
         QCOMPARE(Lus[0].Valeur, std::string("o"));
         QVERIFY(Lus[0].Points == PointsPixels(TraitDroite));
@@ -294,7 +287,7 @@ private slots:
         QCOMPARE(FBoites->Vues[0].Texte,
                  QString::fromUtf8(MessageTexteChange).arg(QStringLiteral("o")));
         QVERIFY(Appris.wait(30000));
-        QCOMPARE(Echantillons().size(), std::size_t{1});
+        QCOMPARE(FDossier->Echantillons().size(), std::size_t{1});
     }
 
     // A read-only folder or a full disk: the text is corrected, one box says
@@ -325,7 +318,7 @@ private slots:
         QVERIFY2(FBoites->Vues[0].Texte.contains(Plein ? QStringLiteral("disque est plein")
                                                        : QStringLiteral("lecture seule")),
                  qPrintable(FBoites->Vues[0].Texte));
-        QVERIFY(Echantillons().empty());
+        QVERIFY(FDossier->Echantillons().empty());
 
         if (Plein) {
             Montage.Vider();
@@ -337,7 +330,7 @@ private slots:
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("oe"));
         QVERIFY(Appris.wait(30000));
         QVERIFY(Appris.last().at(0).value<TBilanApprentissage>().Resultat);
-        const auto Lus = Echantillons();
+        const auto Lus = FDossier->Echantillons();
         QCOMPARE(Lus.size(), std::size_t{2});
         QCOMPARE(Lus[0].Valeur, std::string("o"));
         QVERIFY(Lus[0].Points == PointsPixels(TraitDroite));
