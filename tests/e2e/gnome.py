@@ -618,10 +618,16 @@ def rectangle_dialogue(session, dialogue):
     accessibility bus, its place from a screenshot, where its body is the one area of its colour:
     mutter centres it on the monitor, or over its parent window when the portal could name one,
     and tells no one."""
-    cadre = dialogue.get_extents(session.a11y.Atspi.CoordType.WINDOW)
     chemin = session.temp / "dialogue.png"
+    taille = [0, 0]
 
     def trouver():
+        # GTK gives the size once the dialog is laid out, which may follow its showing: read
+        # it again at each try.
+        cadre = dialogue.get_extents(session.a11y.Atspi.CoordType.WINDOW)
+        taille[:] = [cadre.width, cadre.height]
+        if cadre.width <= 0 or cadre.height <= 0:
+            return None
         if not session.pilote.capture(chemin, curseur=False):
             return None
         image = Image.lire(chemin)
@@ -636,7 +642,10 @@ def rectangle_dialogue(session, dialogue):
             return None  # still being drawn, or hidden in part
         return x0, y1 + 2 - cadre.height, cadre.width, cadre.height
 
-    return attendre(trouver, DELAI, f"le dialogue ({cadre.width}x{cadre.height}) se voit")
+    try:
+        return attendre(trouver, DELAI, "le dialogue se voit")
+    except EchecE2E as e:
+        raise EchecE2E(f"{e} (taille lue : {taille[0]}x{taille[1]})") from None
 
 
 def centre_ecran(session, dialogue, objet, rectangle=None):
