@@ -203,6 +203,9 @@ std::string Citer(const std::string& Chemin) {
 std::string MessagePersonnel(const TResultatPersonnel& r) {
     using enum TEchecPersonnel;
     using enum TOperationPersonnelle;
+    if (r.Echec == Absent && r.Operation == LectureModeles)
+        return "Les gestes livrés " + Citer(r.Chemin) +
+               " sont introuvables : vérifiez votre installation. Vos tracés sont gardés.";
     if (r.Echec == Aucun || r.Echec == Absent)
         return {};
     if (r.Echec == TraitInvalide)
@@ -270,15 +273,15 @@ std::string DossierPersonnel() {
     return Maison + "/.local/share/quilby";
 }
 
-TResultatPersonnel LireFichierGestes(const std::string& Chemin, std::vector<TGeste>& Gestes) {
+TResultatPersonnel LireModeles(const std::string& Chemin, std::vector<TGeste>& Modeles) {
     using enum TOperationPersonnelle;
-    Gestes.clear();
+    Modeles.clear();
     std::string Texte;
     if (const int Erreur = LireFichier(Chemin, Texte); Erreur != 0)
         return Echec(Erreur == ENOENT ? TEchecPersonnel::Absent : TEchecPersonnel::Illisible,
                      LectureModeles, Erreur, Chemin);
     std::vector<TErreurGestes> Erreurs;
-    Gestes = LireGestes(Texte, Erreurs);
+    Modeles = LireGestes(Texte, Erreurs);
     if (Erreurs.empty())
         return {};
     TResultatPersonnel Resultat = Echec(TEchecPersonnel::Abime, LectureModeles, 0, Chemin);

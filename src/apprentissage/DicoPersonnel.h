@@ -71,7 +71,7 @@ struct TResultatPersonnel {
 
 /// What the window tells the user, in French (UTF-8): what failed, and what
 /// Quilby does instead (the shipped dictionary, the previous one, nothing
-/// lost). Empty for Aucun and Absent.
+/// lost). Empty for Aucun, and for Absent but of the shipped templates.
 std::string MessagePersonnel(const TResultatPersonnel& Resultat);
 
 /// The user's folder: $XDG_DATA_HOME/quilby when XDG_DATA_HOME is an absolute
@@ -81,8 +81,8 @@ std::string DossierPersonnel();
 
 /// Reads a gesture file: the shipped templates (data/gestes.txt, installed
 /// beside Quilby.dico) for Reapprendre. Abime with the first faulty line when
-/// lines do not read (the others are in `Gestes`).
-TResultatPersonnel LireFichierGestes(const std::string& Chemin, std::vector<TGeste>& Gestes);
+/// lines do not read (the others are in `Modeles`).
+TResultatPersonnel LireModeles(const std::string& Chemin, std::vector<TGeste>& Modeles);
 
 /// What a training gave.
 struct TReapprentissage {

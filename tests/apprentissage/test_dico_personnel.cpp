@@ -189,6 +189,24 @@ TEST_F(DicoPersonnel, ReapprendreEcritCeQueLaCommandeEcritEtGardeLePrecedent) {
     EXPECT_FALSE(Liste.EstVide());
 }
 
+// The shipped templates the window trains with: a file gone or damaged is
+// told, with its name, and never taken for an empty alphabet.
+TEST_F(DicoPersonnel, LesModelesLivresAbsentsOuAbimesSontSignales) {
+    std::vector<TGeste> Lus{{"x", {{1, 1}}, 1}};
+    const TResultatPersonnel Absent = LireModeles(Chemin("gestes.txt"), Lus);
+    EXPECT_EQ(Absent.Echec, TEchecPersonnel::Absent);
+    EXPECT_TRUE(Lus.empty());
+    EXPECT_NE(MessagePersonnel(Absent).find("« " + Chemin("gestes.txt") + " » sont introuvables"),
+              std::string::npos)
+        << MessagePersonnel(Absent);
+    const TResultatPersonnel Abime =
+        LireModeles(Ecrire("gestes.txt", TexteModeles + "z 1,1\n"), Lus);
+    EXPECT_EQ(Abime.Echec, TEchecPersonnel::Abime);
+    EXPECT_EQ(Abime.Ligne, 5u);
+    EXPECT_EQ(Lus.size(), Modeles.size());
+    EXPECT_TRUE(LireModeles(Ecrire("gestes.txt", TexteModeles), Lus));
+}
+
 struct TCasDicoAbime {
     const char* Nom;
     std::string Octets;
