@@ -1,10 +1,7 @@
 // The gesture chart as an SVG picture.
 #include "Planche.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,23 +9,11 @@ namespace quilby::apprentissage {
 
 namespace {
 
-constexpr int Colonnes = 6;
-constexpr int LargeurPave = 108;
-constexpr int HauteurPave = 100;
-constexpr int LargeurCase = 136;
-constexpr int HauteurCase = 168;
-constexpr int Marge = 20;
+constexpr int Marge = 20; // as MettreEnPlanche
 constexpr int HautTitre = 100;
-constexpr int HauteurGroupe = 30; // a group's heading, above its cells
 constexpr int HauteurNote = 18;
-constexpr double Ecart = 6.0;               // a retraced part is drawn this far aside
 const char* const CouleurTrait = "#006e6e"; // the window's own colour
 const char* const CouleurDepart = "#d9480f";
-
-struct TPoint {
-    double X = 0.0;
-    double Y = 0.0;
-};
 
 std::string Nombre(double Valeur) {
     char Texte[32];
@@ -41,7 +26,7 @@ std::string Nombre(double Valeur) {
 
 // Text as XML, control bytes shown as \xHH; with `Latin1`, bytes from 160 up
 // are Latin-1 characters, written in UTF-8 (else the text is UTF-8 already).
-std::string EchapperXml(std::string_view Texte, bool Latin1) {
+std::string EchapperXml(std::string_view Texte, bool Latin1 = false) {
     std::string Resultat;
     for (const char C : Texte) {
         const auto Octet = static_cast<unsigned char>(C);
@@ -74,164 +59,51 @@ std::string EchapperXml(std::string_view Texte, bool Latin1) {
     return Resultat;
 }
 
-enum class TGroupe { Lettres, Chiffres, Signes, Touches };
-
-const char* const NomsGroupes[] = {"Lettres", "Chiffres", "Ponctuation et signes",
-                                   "Espace et touches"};
-
-TGroupe GroupeDe(const std::string& Valeur) {
-    if (Valeur == " " || Valeur.size() >= 2)
-        return TGroupe::Touches;
-    if (Valeur.empty())
-        return TGroupe::Signes;
-    const auto Octet = static_cast<unsigned char>(Valeur[0]);
-    if (Octet >= '0' && Octet <= '9')
-        return TGroupe::Chiffres;
-    const bool Ascii = (Octet >= 'a' && Octet <= 'z') || (Octet >= 'A' && Octet <= 'Z');
-    const bool Latin1 = Octet >= 0xC0 && Octet != 0xD7 && Octet != 0xF7; // not × and ÷
-    return Ascii || Latin1 ? TGroupe::Lettres : TGroupe::Signes;
-}
-
-// What the chart calls a value, as XML: both cases for a letter the pads
-// change (only a to z), the key's name for a key code.
+// What the chart calls a value, as XML.
 std::string NomValeur(const std::string& Valeur) {
-    if (Valeur == " ")
-        return "espace";
-    if (Valeur.size() == 1 && Valeur[0] >= 'a' && Valeur[0] <= 'z')
-        return std::string(1, static_cast<char>(Valeur[0] - 'a' + 'A')) + " " + Valeur;
-    if (Valeur.size() == 1 && Valeur[0] >= 'A' && Valeur[0] <= 'Z')
-        return Valeur + " " + std::string(1, static_cast<char>(Valeur[0] - 'A' + 'a'));
-    if (const std::optional<std::string> Touche = NomTouche(Valeur))
-        return EchapperXml(*Touche, false);
-    return EchapperXml(Valeur, true);
+    return EchapperXml(NomValeurPlanche(Valeur));
 }
 
-double Longueur(TPoint a, TPoint b) {
-    return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y));
+std::string Point(TPointPlanche P) {
+    return Nombre(P.X) + "," + Nombre(P.Y);
 }
 
-// The point at path length `s` and the unit direction of travel there.
-void PointEtDirection(std::span<const TPoint> Chemin, double s, TPoint& Point, TPoint& Sens) {
-    for (std::size_t i = 1; i < Chemin.size(); ++i) {
-        const double dx = Chemin[i].X - Chemin[i - 1].X, dy = Chemin[i].Y - Chemin[i - 1].Y;
-        const double l = std::sqrt(dx * dx + dy * dy);
-        if (l == 0.0)
-            continue;
-        if (s <= l || i + 1 == Chemin.size()) {
-            const double t = std::min(s / l, 1.0);
-            Point = {Chemin[i - 1].X + t * dx, Chemin[i - 1].Y + t * dy};
-            Sens = {dx / l, dy / l};
-            return;
-        }
-        s -= l;
-    }
+std::string Entier(double Valeur) {
+    return std::to_string(static_cast<int>(Valeur));
 }
 
-double LongueurChemin(std::span<const TPoint> Chemin) {
-    double Total = 0.0;
-    for (std::size_t i = 1; i < Chemin.size(); ++i)
-        Total += Longueur(Chemin[i - 1], Chemin[i]);
-    return Total;
-}
-
-// The cosine of the turn at Chemin[i] (1 straight on, -1 straight back).
-double Virage(const std::vector<TPoint>& Chemin, std::size_t i) {
-    const TPoint a{Chemin[i].X - Chemin[i - 1].X, Chemin[i].Y - Chemin[i - 1].Y};
-    const TPoint b{Chemin[i + 1].X - Chemin[i].X, Chemin[i + 1].Y - Chemin[i].Y};
-    return (a.X * b.X + a.Y * b.Y) / (std::hypot(a.X, a.Y) * std::hypot(b.X, b.Y));
-}
-
-// A filled arrowhead whose tip is at `Pointe`, pointing along `Sens`.
-std::string Fleche(TPoint Pointe, TPoint Sens, double Taille) {
-    const TPoint Normale{-Sens.Y, Sens.X};
-    const TPoint Base{Pointe.X - Taille * Sens.X, Pointe.Y - Taille * Sens.Y};
-    const double Demi = Taille * 0.55;
-    return "<path d=\"M" + Nombre(Pointe.X) + "," + Nombre(Pointe.Y) + " L" +
-           Nombre(Base.X + Demi * Normale.X) + "," + Nombre(Base.Y + Demi * Normale.Y) + " L" +
-           Nombre(Base.X - Demi * Normale.X) + "," + Nombre(Base.Y - Demi * Normale.Y) +
-           " Z\" fill=\"" + CouleurTrait + "\"/>\n";
-}
-
-std::string Case(const TGeste& Geste, int Colonne, int Y0, const std::string& Marque) {
-    const int X0 = Marge + Colonne * LargeurCase + (LargeurCase - LargeurPave) / 2;
+std::string Case(const TCasePlanche& Place, const std::string& Marque) {
     std::string Svg = "<g>\n";
-    Svg += "<rect x=\"" + std::to_string(X0) + "\" y=\"" + std::to_string(Y0) + "\" width=\"" +
-           std::to_string(LargeurPave) + "\" height=\"" + std::to_string(HauteurPave) +
+    Svg += "<rect x=\"" + Entier(Place.Pave.X) + "\" y=\"" + Entier(Place.Pave.Y) + "\" width=\"" +
+           std::to_string(LargeurPavePlanche) + "\" height=\"" +
+           std::to_string(HauteurPavePlanche) +
            "\" rx=\"6\" fill=\"#f6f3ea\" stroke=\"#b8b2a2\"/>\n";
 
-    std::vector<TPoint> Chemin;
-    for (const TPointPixel& P : Geste.Points) {
-        const TPoint Q{static_cast<double>(X0 + P.X), static_cast<double>(Y0 + P.Y)};
-        if (Chemin.empty() || Chemin.back().X != Q.X || Chemin.back().Y != Q.Y)
-            Chemin.push_back(Q);
-    }
-    const TPoint Depart = Chemin.front();
-    if (Chemin.size() > 1) {
-        // Where the path turns back on itself (more than 150 degrees), what
-        // follows moves aside, always to the same side (down, or right).
-        std::vector<TPoint> Trace = Chemin;
-        TPoint Decalage{0.0, 0.0};
-        std::vector<std::size_t> Coupures{0}; // starts of the parts between sharp turns
-        for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
-            const double c = Virage(Chemin, i);
-            if (c < -0.866) {
-                const double dx = Chemin[i].X - Chemin[i - 1].X, dy = Chemin[i].Y - Chemin[i - 1].Y;
-                const double l = std::hypot(dx, dy);
-                TPoint Cote{-dy / l, dx / l};
-                if (Cote.Y < 0.0 || (Cote.Y == 0.0 && Cote.X < 0.0))
-                    Cote = {-Cote.X, -Cote.Y};
-                Decalage = {Decalage.X + Ecart * Cote.X, Decalage.Y + Ecart * Cote.Y};
-            }
-            if (c < -0.17) // sharper than 100 degrees
-                Coupures.push_back(i);
-            Trace[i + 1] = {Chemin[i + 1].X + Decalage.X, Chemin[i + 1].Y + Decalage.Y};
-        }
-        Coupures.push_back(Chemin.size() - 1);
-
+    const TDessinGeste Dessin = DessinerGeste(*Place.Geste, Place.Pave);
+    if (Dessin.Trace.size() > 1) {
         Svg += "<polyline fill=\"none\" stroke=\"";
         Svg += CouleurTrait;
         Svg += "\" stroke-width=\"3\" stroke-linecap=\"round\" stroke-linejoin=\"round\" points=\"";
-        for (std::size_t i = 0; i < Trace.size(); ++i) {
+        for (std::size_t i = 0; i < Dessin.Trace.size(); ++i) {
             if (i > 0)
                 Svg += ' ';
-            Svg += Nombre(Trace[i].X);
-            Svg += ',';
-            Svg += Nombre(Trace[i].Y);
+            Svg += Point(Dessin.Trace[i]);
         }
         Svg += "\"/>\n";
-        // An arrow halfway along every part but the last, and along the last
-        // when it is long; one at the end.
-        TPoint Point, Sens;
-        for (std::size_t j = 0; j + 1 < Coupures.size(); ++j) {
-            const std::span<const TPoint> Partie(Trace.data() + Coupures[j],
-                                                 Coupures[j + 1] - Coupures[j] + 1);
-            const double Total = LongueurChemin(Partie);
-            const bool Derniere = j + 2 == Coupures.size();
-            if (Derniere ? Total > 120.0 : Total >= 24.0) {
-                PointEtDirection(Partie, Total / 2.0, Point, Sens);
-                Svg += Fleche({Point.X + 5.0 * Sens.X, Point.Y + 5.0 * Sens.Y}, Sens, 9.0);
-            }
-        }
-        const double Total = LongueurChemin(Trace);
-        if (Total > 0.0) {
-            PointEtDirection(Trace, Total, Point, Sens);
-            Svg += Fleche({Point.X + 4.0 * Sens.X, Point.Y + 4.0 * Sens.Y}, Sens, 11.0);
-        }
+        for (const TFlechePlanche& f : Dessin.Fleches)
+            Svg += "<path d=\"M" + Point(f.Pointe) + " L" + Point(f.Base1) + " L" + Point(f.Base2) +
+                   " Z\" fill=\"" + CouleurTrait + "\"/>\n";
     }
-    Svg += "<circle cx=\"" + Nombre(Depart.X) + "\" cy=\"" + Nombre(Depart.Y) +
+    Svg += "<circle cx=\"" + Nombre(Dessin.Depart.X) + "\" cy=\"" + Nombre(Dessin.Depart.Y) +
            "\" r=\"5\" fill=\"" + CouleurDepart + "\"/>\n";
-
-    const int Milieu = Marge + Colonne * LargeurCase + LargeurCase / 2;
-    Svg += "<text x=\"" + std::to_string(Milieu) + "\" y=\"" +
-           std::to_string(Y0 + HauteurPave + 26) +
+    Svg += "<text x=\"" + Entier(Place.Nom.X) + "\" y=\"" + Entier(Place.Nom.Y) +
            "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"18\" "
            "fill=\"#222\">" +
-           NomValeur(Geste.Valeur) + Marque + "</text>\n";
-    Svg += "<text x=\"" + std::to_string(Milieu) + "\" y=\"" +
-           std::to_string(Y0 + HauteurPave + 44) +
+           EchapperXml(Dessin.Nom) + Marque + "</text>\n";
+    Svg += "<text x=\"" + Entier(Place.Chaine.X) + "\" y=\"" + Entier(Place.Chaine.Y) +
            "\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"11\" "
            "fill=\"#777\">" +
-           EchapperXml(CoderPoints(Geste.Points), false) + "</text>\n";
+           EchapperXml(Dessin.Chaine) + "</text>\n";
     Svg += "</g>\n";
     return Svg;
 }
@@ -244,61 +116,25 @@ std::string Texte(int X, int Y, int Taille, const char* Couleur, const std::stri
 
 } // namespace
 
-std::map<std::size_t, std::string> LireNotesPlanche(std::string_view Texte) {
-    constexpr std::string_view Prefixe = "# planche :";
-    std::map<std::size_t, std::string> Notes;
-    std::string EnAttente;
-    std::size_t Numero = 0;
-    while (!Texte.empty()) {
-        ++Numero;
-        const std::size_t Fin = Texte.find('\n');
-        std::string_view Ligne = Texte.substr(0, Fin);
-        Texte.remove_prefix(Fin == std::string_view::npos ? Texte.size() : Fin + 1);
-        if (!Ligne.empty() && Ligne.back() == '\r')
-            Ligne.remove_suffix(1);
-        if (Ligne.starts_with(Prefixe)) {
-            std::string_view Note = Ligne.substr(Prefixe.size());
-            while (!Note.empty() && Note.front() == ' ')
-                Note.remove_prefix(1);
-            if (!EnAttente.empty())
-                EnAttente += '\n';
-            EnAttente += Note;
-        } else if (!Ligne.empty() && Ligne.front() != '#' && Ligne.find('\t') != Ligne.npos &&
-                   !EnAttente.empty()) {
-            Notes[Numero] = std::move(EnAttente);
-            EnAttente.clear();
-        }
-    }
-    return Notes;
-}
-
 std::string DessinerPlanche(std::span<const TGeste> Gestes,
                             const std::map<std::size_t, std::string>& Notes) {
-    std::vector<const TGeste*> ParGroupe[4];
-    for (const TGeste& Geste : Gestes)
-        ParGroupe[static_cast<int>(GroupeDe(Geste.Valeur))].push_back(&Geste);
-
+    const TMiseEnPlanche Mise = MettreEnPlanche(Gestes, HautTitre);
     std::string Corps;
     std::vector<std::pair<std::string, std::string>> Renvois; // mark and name, note
-    int Y = HautTitre;
-    for (int g = 0; g < 4; ++g) {
-        if (ParGroupe[g].empty())
-            continue;
-        Corps += Texte(Marge, Y + 20, 16, "#222", NomsGroupes[g]);
-        Y += HauteurGroupe;
-        for (std::size_t i = 0; i < ParGroupe[g].size(); ++i) {
-            const TGeste& Geste = *ParGroupe[g][i];
+    for (const TGroupeMisEnPlanche& Groupe : Mise.Groupes) {
+        Corps += Texte(static_cast<int>(Groupe.Titre.X), static_cast<int>(Groupe.Titre.Y), 16,
+                       "#222", NomGroupePlanche(Groupe.Groupe));
+        for (const TCasePlanche& Place : Groupe.Cases) {
             std::string Marque;
-            if (const auto It = Notes.find(Geste.Ligne); It != Notes.end()) {
+            if (const auto It = Notes.find(Place.Geste->Ligne); It != Notes.end()) {
                 Marque = " (" + std::to_string(Renvois.size() + 1) + ")";
-                Renvois.emplace_back(Marque.substr(1) + " " + NomValeur(Geste.Valeur) + " : ",
-                                     It->second);
+                Renvois.emplace_back(
+                    Marque.substr(1) + " " + NomValeur(Place.Geste->Valeur) + " : ", It->second);
             }
-            Corps += Case(Geste, static_cast<int>(i % Colonnes),
-                          Y + static_cast<int>(i / Colonnes) * HauteurCase, Marque);
+            Corps += Case(Place, Marque);
         }
-        Y += static_cast<int>((ParGroupe[g].size() + Colonnes - 1) / Colonnes) * HauteurCase;
     }
+    int Y = Mise.Bas;
     for (const auto& [Tete, Note] : Renvois) {
         std::string Ligne = Tete;
         for (std::size_t Debut = 0, Fin = 0; Fin != std::string::npos; Debut = Fin + 1) {
@@ -309,7 +145,7 @@ std::string DessinerPlanche(std::span<const TGeste> Gestes,
             Ligne.clear();
         }
     }
-    const int Largeur = 2 * Marge + Colonnes * LargeurCase;
+    const int Largeur = Mise.Largeur;
     const int Hauteur = Y + Marge;
     std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                       std::to_string(Largeur) + "\" height=\"" + std::to_string(Hauteur) +

@@ -1,6 +1,8 @@
-// The gesture chart: a picture of a gesture file that teaches its gestures.
+// The gesture chart as an SVG picture of a gesture file that teaches its
+// gestures, each drawn as DessinPlanche.h says.
 #pragma once
 
+#include "DessinPlanche.h"
 #include "Gestes.h"
 
 #include <cstddef>
@@ -10,12 +12,6 @@
 #include <string_view>
 
 namespace quilby::apprentissage {
-
-/// Notes for the chart, written in the gesture file as comment lines
-/// "# planche : TEXTE": each goes to the next stroke line, keyed by that line's
-/// number (from 1). Several such lines before one stroke make a note of as many
-/// lines.
-std::map<std::size_t, std::string> LireNotesPlanche(std::string_view Texte);
 
 /// An SVG picture (UTF-8 text, ending in a newline) of the strokes in groups
 /// (letters, digits, punctuation and other signs, space and keys), each in
