@@ -1,6 +1,5 @@
 #include "ApprentissageFond.h"
 
-#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -26,12 +25,7 @@ TBilanApprentissage ApprendreMaintenant(const ap::TDicoPersonnel& Personnel,
         ++Bilan.Enregistres;
     }
     std::vector<ap::TGeste> Modeles;
-    Bilan.Resultat = ap::LireFichierGestes(CheminModeles, Modeles);
-    if (Bilan.Resultat.Echec == ap::TEchecPersonnel::Absent) {
-        // No templates is an installation fault, not a missing personal file.
-        Bilan.Resultat.Echec = ap::TEchecPersonnel::Illisible;
-        Bilan.Resultat.Erreur = ENOENT;
-    }
+    Bilan.Resultat = ap::LireModeles(CheminModeles, Modeles);
     if (!Bilan.Resultat) {
         return Bilan;
     }

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace quilby {
 
@@ -423,11 +422,7 @@ int ExecuterApprentissage(const std::vector<std::string>& Marques) {
     const QString Dossier = DossierDonnees(QString::fromLatin1(FichierGestes));
     const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
     std::vector<ap::TGeste> Modeles;
-    ap::TResultatPersonnel Lecture = ap::LireFichierGestes(CheminModeles, Modeles);
-    if (Lecture.Echec == ap::TEchecPersonnel::Absent) {
-        Lecture.Echec = ap::TEchecPersonnel::Illisible;
-        Lecture.Erreur = ENOENT;
-    }
+    ap::TResultatPersonnel Lecture = ap::LireModeles(CheminModeles, Modeles);
     if (Lecture && Modeles.empty()) {
         Lecture.Echec = ap::TEchecPersonnel::Abime;
         Lecture.Operation = ap::TOperationPersonnelle::LectureModeles;
