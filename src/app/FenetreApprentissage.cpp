@@ -5,6 +5,7 @@
 #include "ChoixCorrection.h"
 #include "Enregistrement.h"
 #include "Personnel.h"
+#include "Planche.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -79,9 +80,8 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     FConsigne->setTextFormat(Qt::PlainText);
     Colonne->addWidget(FConsigne);
     auto* Dessins = new QHBoxLayout;
-    FModele = new QLabel(this);
-    FModele->setObjectName(QStringLiteral("Modele"));
-    FModele->setFixedSize(120, 120);
+    FModele = new TModeleGeste(this);
+    FModele->setFixedSize(FModele->sizeHint());
     Dessins->addWidget(FModele);
     QWidget* Fond = CreerPadSurFond(this, FPad);
     FPad->setAccessibleName(QStringLiteral("Zone de dessin"));
@@ -398,6 +398,9 @@ void TFenetreApprentissage::MettreAJourElement(int Index) {
 
 void TFenetreApprentissage::MettreAJour() {
     const TSymbole& Symbole = FSymboles[FCourant];
+    if (!FModele->Geste() || FModele->Geste()->Valeur != Symbole.Modele.Valeur) {
+        FModele->DefinirGeste(Symbole.Modele);
+    }
     const int Rang = FARefaire >= 0 ? FARefaire : Symbole.Nombre();
     FConsigne->setText(
         Rang < EchantillonsParSymbole

@@ -26,6 +26,7 @@ class QPushButton;
 namespace quilby {
 
 class IBoitesMessage;
+class TModeleGeste;
 
 /// Samples asked of each symbol taught.
 inline constexpr int EchantillonsParSymbole = 3;
@@ -67,6 +68,8 @@ public:
     bool Apprendre();
 
     TPadDessin* Pad() const noexcept { return FPad; }
+    /// Where the current symbol is drawn.
+    TModeleGeste* Modele() const noexcept { return FModele; }
     const TReconnaisseur& Reconnaisseur() const noexcept { return FReconnaisseur; }
     TVeilleDico& Veille() noexcept { return FVeille; }
     TApprentissageFond& ApprentissageFond() noexcept { return FApprentissage; }
@@ -112,7 +115,7 @@ private:
 
     QListWidget* FListe = nullptr;
     QLabel* FConsigne = nullptr;
-    QWidget* FModele = nullptr;
+    TModeleGeste* FModele = nullptr; // the current symbol as the chart draws it
     TPadDessin* FPad = nullptr;
     std::array<QLabel*, EchantillonsParSymbole> FLectures{};
     std::array<QPushButton*, EchantillonsParSymbole> FRefaire{};

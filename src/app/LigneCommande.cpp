@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view Synopsis = "Usage : quilby [--envoyer]\n"
                                       "        quilby --personnel [--envoyer]\n"
                                       "        quilby --apprendre [--valeurs=LISTE]\n"
+                                      "        quilby --planche\n"
                                       "        quilby --enregistrer [--valeurs=LISTE]\n"
                                       "        quilby --help | --version\n";
 
@@ -59,6 +60,11 @@ Options :
                votre dictionnaire personnel (lu par « quilby --personnel »).
                Les gestes livrés « gestes.txt » sont lus à côté de
                « Quilby.dico ».
+  --planche    ouvre, au lieu du bloc, la planche des gestes : chaque symbole
+               dessiné comme il se trace (le point marque le départ, les
+               flèches le sens), d'après les gestes livrés « gestes.txt » lus
+               à côté de « Quilby.dico ». Dans le bloc, la touche F1 l'ouvre
+               aussi.
   --enregistrer
                ouvre, au lieu du bloc, une petite fenêtre avec une zone de
                dessin qui enregistre des tracés d'exemple, un par ligne
@@ -75,12 +81,12 @@ Codes de sortie : 0 quand l'utilisateur a quitté ; 1 quand le démarrage a
 échoué (image de fond ou dictionnaire) ; 2 erreur d'usage.
 )";
 
-enum class TOption { Envoyer, Enregistrer, Valeurs, Aide, Version, Personnel, Apprendre };
+enum class TOption { Envoyer, Enregistrer, Valeurs, Aide, Version, Personnel, Apprendre, Planche };
 
 // In the order of TOption.
 constexpr TOptionLongue OptionsLongues[] = {
     {"envoyer"}, {"enregistrer"}, {"valeurs", true}, {"help"},
-    {"version"}, {"personnel"},   {"apprendre"},
+    {"version"}, {"personnel"},   {"apprendre"},     {"planche"},
 };
 
 TLigneCommande ErreurUsage(std::string_view Message) {
@@ -151,6 +157,9 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
         case TOption::Apprendre:
             Resultat.Apprendre = true;
             break;
+        case TOption::Planche:
+            Resultat.Planche = true;
+            break;
         case TOption::Aide:
             return Aide();
         case TOption::Version:
@@ -161,7 +170,8 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
     }
     // The windows that replace the pad go alone.
     const std::pair<bool, std::string_view> Fenetres[] = {{Resultat.Enregistrer, "--enregistrer"},
-                                                          {Resultat.Apprendre, "--apprendre"}};
+                                                          {Resultat.Apprendre, "--apprendre"},
+                                                          {Resultat.Planche, "--planche"}};
     const std::pair<bool, std::string_view> Pad[] = {{Resultat.Envoyer, "--envoyer"},
                                                      {Resultat.Personnel, "--personnel"}};
     std::string_view Fenetre;

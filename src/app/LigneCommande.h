@@ -1,7 +1,7 @@
 // The command line of quilby: no option runs the pad as always; --envoyer
 // types into the other applications; --personnel reads with the user's own
 // dictionary and lets them correct a misread; --apprendre opens the teaching
-// window; --enregistrer records samples;
+// window; --planche shows the gesture chart; --enregistrer records samples;
 // --help and --version as GNU programs do.
 #pragma once
 
@@ -19,6 +19,7 @@ struct TLigneCommande {
     /// --personnel: the user's dictionary when there is one, and corrections.
     bool Personnel = false;
     bool Apprendre = false; ///< --apprendre: the teaching window
+    bool Planche = false;   ///< --planche: the gesture chart alone
     /// --enregistrer: the recording window, samples on standard output.
     bool Enregistrer = false;
     std::optional<std::string> Valeurs; ///< --valeurs=LISTE, as given (--enregistrer, --apprendre)

@@ -1,10 +1,14 @@
 #include "Planche.h"
 
+#include "Application.h"
+#include "BoitesMessage.h"
 #include "DessinPlanche.h"
 #include "DicoPersonnel.h"
 #include "Disposition.h"
+#include "Personnel.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -28,6 +32,36 @@ QPointF EnQt(TPointPlanche P) {
 }
 
 } // namespace
+
+TDessinGeste PeindreGeste(QPainter& Peintre, const TGeste& Geste, QPoint Origine) {
+    const QColor CouleurTrait = QColor::fromRgb(CouleurFenetre);
+    const QColor CouleurDepart(0xd9, 0x48, 0x0f);
+    Peintre.save();
+    Peintre.setPen(QColor(0xb8, 0xb2, 0xa2));
+    Peintre.setBrush(QColor(0xf6, 0xf3, 0xea));
+    Peintre.drawRoundedRect(QRectF(Origine, QSizeF(LargeurPavePlanche, HauteurPavePlanche)), 6, 6);
+    const TDessinGeste Dessin =
+        DessinerGeste(Geste, {static_cast<double>(Origine.x()), static_cast<double>(Origine.y())});
+    if (Dessin.Trace.size() > 1) {
+        QPainterPath Chemin(EnQt(Dessin.Trace.front()));
+        for (std::size_t i = 1; i < Dessin.Trace.size(); ++i)
+            Chemin.lineTo(EnQt(Dessin.Trace[i]));
+        Peintre.setPen(QPen(CouleurTrait, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        Peintre.setBrush(Qt::NoBrush);
+        Peintre.drawPath(Chemin);
+        Peintre.setPen(Qt::NoPen);
+        Peintre.setBrush(CouleurTrait);
+        for (const TFlechePlanche& f : Dessin.Fleches) {
+            const QPointF Triangle[3] = {EnQt(f.Pointe), EnQt(f.Base1), EnQt(f.Base2)};
+            Peintre.drawPolygon(Triangle, 3);
+        }
+    }
+    Peintre.setPen(Qt::NoPen);
+    Peintre.setBrush(CouleurDepart);
+    Peintre.drawEllipse(EnQt(Dessin.Depart), 5.0, 5.0);
+    Peintre.restore();
+    return Dessin;
+}
 
 TPlanche::TPlanche(std::vector<TGeste> Gestes, QWidget* Parent)
     : QWidget(Parent), FGestes(std::move(Gestes)) {
@@ -55,8 +89,6 @@ QSize TPlanche::sizeHint() const {
 }
 
 void TPlanche::paintEvent(QPaintEvent*) {
-    const QColor CouleurTrait = QColor::fromRgb(CouleurFenetre);
-    const QColor CouleurDepart(0xd9, 0x48, 0x0f);
     QPainter Peintre(this);
     Peintre.setRenderHint(QPainter::Antialiasing);
     QFont Titre = font(), Nom = font(), Chaine(QStringLiteral("monospace"));
@@ -75,28 +107,9 @@ void TPlanche::paintEvent(QPaintEvent*) {
         Peintre.setPen(QColor(0x22, 0x22, 0x22));
         Peintre.drawText(EnQt(Groupe.Titre), QString::fromUtf8(NomGroupePlanche(Groupe.Groupe)));
         for (const TCasePlanche& Place : Groupe.Cases) {
-            Peintre.setPen(QColor(0xb8, 0xb2, 0xa2));
-            Peintre.setBrush(QColor(0xf6, 0xf3, 0xea));
-            Peintre.drawRoundedRect(
-                QRectF(Place.Pave.X, Place.Pave.Y, LargeurPavePlanche, HauteurPavePlanche), 6, 6);
-            const TDessinGeste Dessin = DessinerGeste(*Place.Geste, Place.Pave);
-            if (Dessin.Trace.size() > 1) {
-                QPainterPath Chemin(EnQt(Dessin.Trace.front()));
-                for (std::size_t i = 1; i < Dessin.Trace.size(); ++i)
-                    Chemin.lineTo(EnQt(Dessin.Trace[i]));
-                Peintre.setPen(QPen(CouleurTrait, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                Peintre.setBrush(Qt::NoBrush);
-                Peintre.drawPath(Chemin);
-                Peintre.setPen(Qt::NoPen);
-                Peintre.setBrush(CouleurTrait);
-                for (const TFlechePlanche& f : Dessin.Fleches) {
-                    const QPointF Triangle[3] = {EnQt(f.Pointe), EnQt(f.Base1), EnQt(f.Base2)};
-                    Peintre.drawPolygon(Triangle, 3);
-                }
-            }
-            Peintre.setPen(Qt::NoPen);
-            Peintre.setBrush(CouleurDepart);
-            Peintre.drawEllipse(EnQt(Dessin.Depart), 5.0, 5.0);
+            const TDessinGeste Dessin = PeindreGeste(
+                Peintre, *Place.Geste,
+                FPaves[static_cast<std::size_t>(Place.Geste - FGestes.data())].topLeft());
             Peintre.setPen(QColor(0x22, 0x22, 0x22));
             Peintre.setFont(Nom);
             Centre(Place.Nom, QString::fromUtf8(Dessin.Nom));
@@ -107,27 +120,73 @@ void TPlanche::paintEvent(QPaintEvent*) {
     }
 }
 
+TModeleGeste::TModeleGeste(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("Modele"));
+    // On the chart's white, so that the pad looks the same in both.
+    setAutoFillBackground(true);
+    QPalette Palette = palette();
+    Palette.setColor(QPalette::Window, Qt::white);
+    setPalette(Palette);
+}
+
+void TModeleGeste::DefinirGeste(const TGeste& Geste) {
+    FGeste = Geste;
+    update();
+}
+
+QRect TModeleGeste::Pave() const {
+    return QRect((width() - LargeurPavePlanche) / 2, (height() - HauteurPavePlanche) / 2,
+                 LargeurPavePlanche, HauteurPavePlanche);
+}
+
+QSize TModeleGeste::sizeHint() const {
+    return {LargeurPavePlanche + 12, HauteurPavePlanche + 20};
+}
+
+void TModeleGeste::paintEvent(QPaintEvent*) {
+    if (!FGeste) {
+        return;
+    }
+    QPainter Peintre(this);
+    Peintre.setRenderHint(QPainter::Antialiasing);
+    PeindreGeste(Peintre, *FGeste, Pave().topLeft());
+}
+
 QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Erreur) {
+    // The sending mode's window keeps the focus where the user types: so does its chart.
+    const bool SansFocus =
+        Parent && Parent->window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
     if (Parent) {
         if (QWidget* Ouverte =
                 Parent->findChild<QWidget*>(NomFenetre, Qt::FindDirectChildrenOnly)) {
             Ouverte->show();
             Ouverte->raise();
-            Ouverte->activateWindow();
+            if (!SansFocus)
+                Ouverte->activateWindow();
             return Ouverte;
         }
     }
     std::vector<TGeste> Gestes;
-    const TResultatPersonnel Lecture =
-        LireModeles(QFile::encodeName(CheminGestes).toStdString(), Gestes);
+    const std::string Chemin = QFile::encodeName(CheminGestes).toStdString();
+    TResultatPersonnel Lecture = LireModeles(Chemin, Gestes);
+    if (Lecture && Gestes.empty()) {
+        Lecture.Echec = TEchecPersonnel::Abime;
+        Lecture.Operation = TOperationPersonnelle::LectureModeles;
+        Lecture.Chemin = Chemin;
+        Lecture.Detail = "il ne contient aucun geste";
+    }
     if (!Lecture) {
         if (Erreur)
             *Erreur = QString::fromStdString(MessagePersonnel(Lecture));
         return nullptr;
     }
-    auto* Fenetre = new QWidget(Parent, Qt::Tool);
+    auto* Fenetre = new QWidget(Parent, Parent ? Qt::Tool : Qt::Window);
     Fenetre->setObjectName(NomFenetre);
     Fenetre->setAttribute(Qt::WA_DeleteOnClose);
+    if (SansFocus) {
+        Fenetre->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        Fenetre->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     Fenetre->setWindowTitle(QStringLiteral("Les gestes de Quilby"));
     auto* Defilement = new QScrollArea(Fenetre);
     auto* Planche = new TPlanche(std::move(Gestes));
@@ -142,6 +201,18 @@ QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Er
                     std::min(Planche->sizeHint().height() + Cadre, 600));
     Fenetre->show();
     return Fenetre;
+}
+
+int ExecuterPlanche() {
+    TBoitesMessageQt Boites;
+    const QString Fichier = QString::fromLatin1(FichierGestes);
+    QString Erreur;
+    QGuiApplication::setWindowIcon(IconeQuilby());
+    if (!OuvrirPlanche(nullptr, DossierDonnees(Fichier) + Fichier, &Erreur)) {
+        Boites.AfficherMessage(Erreur, QGuiApplication::applicationDisplayName());
+        return 1;
+    }
+    return QCoreApplication::exec();
 }
 
 } // namespace quilby

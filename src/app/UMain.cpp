@@ -8,9 +8,12 @@
 #include "Elements.h"
 #include "Glissement.h"
 #include "PadDessin.h"
+#include "Personnel.h"
+#include "Planche.h"
 #include "Skin.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -174,6 +177,20 @@ bool TFrmMain::event(QEvent* Evenement) {
         break;
     }
     return QWidget::event(Evenement);
+}
+
+// The text area leaves F1 alone, so it comes here; in the sending mode, where
+// the window takes no focus, only when the desktop hands it a key anyway.
+void TFrmMain::keyPressEvent(QKeyEvent* Evenement) {
+    if (Evenement->key() != Qt::Key_F1 || Evenement->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(Evenement);
+        return;
+    }
+    const QString Fichier = QString::fromLatin1(FichierGestes);
+    QString Erreur;
+    if (!OuvrirPlanche(this, DossierDonnees(Fichier) + Fichier, &Erreur)) {
+        FBoites.AfficherMessage(Erreur, QGuiApplication::applicationDisplayName());
+    }
 }
 
 void TFrmMain::ImgFermerClick(QObject*) {

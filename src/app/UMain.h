@@ -33,7 +33,9 @@ inline constexpr char TitreConfirmation[] = "Confirmation";
 /// The frameless main window. Its components are its children, named as in
 /// the layout (ImgFond, ImgFermer, ImgReduire, PbDessinMaj, PbDessinMin,
 /// ShSeparation, MmText) and stacked in that order, MmText on top.
-/// The boxes go through `Boites`, which must outlive the window.
+/// The boxes go through `Boites`, which must outlive the window. F1 opens the
+/// gesture chart (OuvrirPlanche) over it, drawn from the shipped gesture file
+/// (DossierDonnees), or says why it cannot.
 class TFrmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +86,7 @@ signals:
 protected:
     void showEvent(QShowEvent* Evenement) override;
     bool event(QEvent* Evenement) override;
+    void keyPressEvent(QKeyEvent* Evenement) override;
 
 private:
     void Disposer();

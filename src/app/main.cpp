@@ -2,7 +2,8 @@
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
 // start-up failed. quilby --envoyer types into the focused application;
 // quilby --personnel reads with the user's own dictionary; quilby
-// --apprendre teaches it; quilby --enregistrer records sample strokes.
+// --apprendre teaches it; quilby --planche shows the gesture chart; quilby
+// --enregistrer records sample strokes.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Demarrage.h"
@@ -11,6 +12,7 @@
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
 #include "ModePersonnel.h"
+#include "Planche.h"
 #include "UMain.h"
 
 #include <QDir>
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
     if (Options.Apprendre) {
         quilby::TraduireQtEnFrancais();
         return quilby::ExecuterApprentissage(Options.ListeValeurs);
+    }
+    if (Options.Planche) {
+        quilby::TraduireQtEnFrancais();
+        return quilby::ExecuterPlanche();
     }
     std::optional<quilby::apprentissage::TDicoPersonnel> Personnel;
     if (Options.Personnel) {

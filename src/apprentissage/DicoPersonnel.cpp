@@ -229,9 +229,9 @@ std::string MessagePersonnel(const TResultatPersonnel& r) {
                Pourquoi + ") : Quilby lit avec le dictionnaire livré. Vos tracés sont gardés.";
     case LectureModeles:
         if (r.Echec == Abime)
-            return "Le fichier des gestes livrés " + Citer(r.Chemin) + " est abîmé à la ligne " +
-                   std::to_string(r.Ligne) + " (" + r.Detail +
-                   ") : vérifiez votre installation. Vos tracés sont gardés.";
+            return "Le fichier des gestes livrés " + Citer(r.Chemin) + " est abîmé" +
+                   (r.Ligne != 0 ? " à la ligne " + std::to_string(r.Ligne) : std::string()) +
+                   " (" + r.Detail + ") : vérifiez votre installation. Vos tracés sont gardés.";
         return "Impossible de lire les gestes livrés dans " + Citer(r.Chemin) + " (" + Pourquoi +
                ") : vérifiez votre installation. Vos tracés sont gardés.";
     case AjoutEchantillon:

@@ -5,10 +5,12 @@
 // nothing.
 #include "Application.h"
 #include "Demarrage.h"
+#include "Disposition.h"
 #include "FenetreApprentissage.h"
 #include "ModePersonnel.h"
 #include "OutilsPersonnel.h"
 #include "PadDessin.h"
+#include "Planche.h"
 #include "UMain.h"
 
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace quilby;
@@ -31,6 +34,12 @@ bool MontagesPossibles = false;
 std::vector<ap::TGeste> ModelesEssai() {
     std::vector<ap::TErreurGestes> Erreurs;
     return ap::LireGestes(TexteModelesEssai.toStdString(), Erreurs);
+}
+
+bool Proche(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           60;
 }
 
 QString Lu(const char* Valeur, bool Juste) {
@@ -149,6 +158,58 @@ private slots:
         QCOMPARE(FFenetre->SymboleCourant(), std::string("13"));
         Dessiner(TraitHaut, 3);
         QCOMPARE(FFenetre->SymboleCourant(), std::string("e")); // none marked lacks any: in order
+    }
+
+    void leModeleSuitLeSymbole_data() {
+        QTest::addColumn<QString>("Avant");
+        QTest::addColumn<QString>("Valeur");
+        QTest::addColumn<bool>("ApresTroisTraces");
+        QTest::newRow("e, de gauche à droite, choisi après s") << "s"
+                                                               << "e" << false;
+        QTest::newRow("effacer, le trait de e à l'envers, choisi après e") << "e"
+                                                                           << "08" << false;
+        QTest::newRow("o, venu seul après trois tracés de s") << "s"
+                                                              << "o" << true;
+    }
+
+    // The model shows the current symbol as the chart draws it, the press dot
+    // on its first point, and follows the symbol as it changes.
+    void leModeleSuitLeSymbole() {
+        QFETCH(QString, Avant);
+        QFETCH(QString, Valeur);
+        QFETCH(bool, ApresTroisTraces);
+        Ouvrir();
+        QVERIFY(FFenetre->ChoisirSymbole(Avant.toStdString()));
+        TModeleGeste* Modele = FFenetre->Modele();
+        QVERIFY(Modele->isVisible());
+        const QImage ImageAvant = Modele->grab().toImage();
+        if (ApresTroisTraces) {
+            Dessiner(TraitBas, 3);
+        } else {
+            QVERIFY(FFenetre->ChoisirSymbole(Valeur.toStdString()));
+        }
+        QCOMPARE(FFenetre->SymboleCourant(), Valeur.toStdString());
+
+        const std::vector<ap::TGeste> Modeles = ModelesEssai();
+        const auto Geste = std::find_if(Modeles.begin(), Modeles.end(), [&](const auto& G) {
+            return G.Valeur == Valeur.toStdString();
+        });
+        QVERIFY(Geste != Modeles.end());
+        const QImage Image = Modele->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(Image != ImageAvant.convertToFormat(QImage::Format_RGB32));
+        const QRect Pave = Modele->Pave();
+        QVERIFY(Image.rect().contains(Pave));
+        const QPoint Depart =
+            Pave.topLeft() + QPoint(Geste->Points.front().X, Geste->Points.front().Y);
+        const QPoint Fin = Pave.topLeft() + QPoint(Geste->Points.back().X, Geste->Points.back().Y);
+        QVERIFY(Proche(Image.pixelColor(Depart), QColor(0xd9, 0x48, 0x0f)));
+        QVERIFY(Proche(Image.pixelColor(Fin), QColor::fromRgb(CouleurFenetre)));
+
+        // Pixel for pixel the chart's pad for that stroke.
+        TPlanche Planche({*Geste});
+        Planche.resize(Planche.sizeHint());
+        const QImage ImagePlanche = Planche.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(Image.copy(Pave), ImagePlanche.copy(Planche.PaveDe(0)));
     }
 
     void apprendreDemandeTroisTraces() {

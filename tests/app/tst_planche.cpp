@@ -1,12 +1,19 @@
 // The gesture chart at hand, on the real gesture file: every stroke is
 // painted in its own pad, its path in the window's colour and the press dot
 // where its first point is; the one-call opener gives one tool window over
-// its parent, and a French message for a file it cannot read.
+// its parent, and a French message for a file it cannot read. F1 in the real
+// window opens it from the folder's gesture file; a file that cannot serve
+// gives a box, and the pads go on writing.
+#include "Application.h"
+#include "Demarrage.h"
 #include "DessinPlanche.h"
 #include "Disposition.h"
+#include "OutilsPersonnel.h"
 #include "Planche.h"
+#include "UMain.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -20,7 +27,7 @@ using namespace quilby::apprentissage;
 
 namespace {
 
-const QString FichierGestes = QStringLiteral(QUILBY_DONNEES "/gestes.txt");
+const QString FichierAlphabet = QStringLiteral(QUILBY_DONNEES "/gestes.txt");
 const QColor CouleurTrait = QColor::fromRgb(CouleurFenetre);
 const QColor CouleurDepart(0xd9, 0x48, 0x0f);
 
@@ -31,32 +38,17 @@ bool Proche(QColor a, QColor b) {
 }
 
 std::vector<TGeste> Alphabet() {
-    QFile Fichier(FichierGestes);
+    QFile Fichier(FichierAlphabet);
     if (!Fichier.open(QIODevice::ReadOnly))
         return {};
     std::vector<TErreurGestes> Erreurs;
     return LireGestes(Fichier.readAll().toStdString(), Erreurs);
 }
 
-} // namespace
-
-class TestPlanche : public QObject {
-    Q_OBJECT
-
-private slots:
-    void ChaqueGesteEstPeintDansSonPaveDepartCompris();
-    void OuvrirDonneUneFenetreOutilUnique();
-    void FichierIlisibleDonneUnMessage();
-};
-
-void TestPlanche::ChaqueGesteEstPeintDansSonPaveDepartCompris() {
-    const std::vector<TGeste> Gestes = Alphabet();
-    QVERIFY(Gestes.size() >= 56);
-    TPlanche Planche(Gestes);
-    Planche.resize(Planche.sizeHint());
+// Each stroke of `Gestes` painted in its own pad of `Planche`: the press dot
+// over its first point, its path along the middle of its longest part.
+void VerifierChaqueGestePeint(TPlanche& Planche, const std::vector<TGeste>& Gestes) {
     const QImage Image = Planche.grab().toImage();
-    QCOMPARE(Image.size(), Planche.sizeHint());
-
     std::set<std::pair<int, int>> Paves;
     for (std::size_t i = 0; i < Gestes.size(); ++i) {
         const TGeste& g = Gestes[i];
@@ -87,6 +79,78 @@ void TestPlanche::ChaqueGesteEstPeintDansSonPaveDepartCompris() {
                  qPrintable(QString::fromStdString("trait de « " + g.Valeur + " »")));
     }
     QVERIFY(Planche.PaveDe(Gestes.size()).isNull());
+}
+
+// The chart windows open at the moment, over any parent.
+QList<QWidget*> Planches() {
+    QList<QWidget*> Ouvertes;
+    for (QWidget* Fenetre : QApplication::topLevelWidgets())
+        if (Fenetre->objectName() == QLatin1String("Planche") && Fenetre->isVisible())
+            Ouvertes << Fenetre;
+    return Ouvertes;
+}
+
+} // namespace
+
+class TestPlanche : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<essais::TDossierEssai> FDossier;
+    std::unique_ptr<essais::TBoitesFactices> FBoites;
+    std::unique_ptr<TFrmMain> FFenetre;
+
+    /// The real window started in a working folder whose gesture file holds `Gestes`
+    /// (none when null), shown.
+    void Demarrer(const QByteArray* Gestes);
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void ChaqueGesteEstPeintDansSonPaveDepartCompris();
+    void OuvrirDonneUneFenetreOutilUnique();
+    void FichierIlisibleDonneUnMessage();
+    void F1OuvreLaPlancheDuFichier_data();
+    void F1OuvreLaPlancheDuFichier();
+    void F1SansGestesLisiblesDitPourquoi_data();
+    void F1SansGestesLisiblesDitPourquoi();
+};
+
+void TestPlanche::initTestCase() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilby"));
+    InitialiserRessources();
+}
+
+void TestPlanche::cleanup() {
+    FFenetre.reset();
+    FBoites.reset();
+    FDossier.reset();
+}
+
+void TestPlanche::Demarrer(const QByteArray* Gestes) {
+    FDossier = std::make_unique<essais::TDossierEssai>();
+    const QString Chemin = FDossier->Chemin(QStringLiteral("gestes.txt"));
+    QVERIFY(QFile::remove(Chemin));
+    if (Gestes)
+        essais::EcrireFichier(Chemin, *Gestes);
+    FBoites = std::make_unique<essais::TBoitesFactices>();
+    FFenetre = std::make_unique<TFrmMain>(*FBoites);
+    QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
+    FFenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+    QVERIFY(FBoites->Vues.empty());
+}
+
+void TestPlanche::ChaqueGesteEstPeintDansSonPaveDepartCompris() {
+    const std::vector<TGeste> Gestes = Alphabet();
+    QVERIFY(Gestes.size() >= 56);
+    TPlanche Planche(Gestes);
+    Planche.resize(Planche.sizeHint());
+    const QImage Image = Planche.grab().toImage();
+    QCOMPARE(Image.size(), Planche.sizeHint());
+
+    VerifierChaqueGestePeint(Planche, Gestes);
+    if (QTest::currentTestFailed())
+        return;
 
     // A part drawn back over the one before shows aside: the dot's rub goes
     // right, then back left to a point 6 pixels lower; near its start, the way
@@ -106,7 +170,7 @@ void TestPlanche::ChaqueGesteEstPeintDansSonPaveDepartCompris() {
 void TestPlanche::OuvrirDonneUneFenetreOutilUnique() {
     QWidget Parent;
     QString Erreur;
-    QPointer<QWidget> Fenetre = OuvrirPlanche(&Parent, FichierGestes, &Erreur);
+    QPointer<QWidget> Fenetre = OuvrirPlanche(&Parent, FichierAlphabet, &Erreur);
     QVERIFY2(Fenetre, qPrintable(Erreur));
     QCOMPARE(Fenetre->parentWidget(), &Parent);
     QVERIFY(Fenetre->windowFlags().testFlag(Qt::Tool));
@@ -116,10 +180,10 @@ void TestPlanche::OuvrirDonneUneFenetreOutilUnique() {
     QCOMPARE(Planche->Gestes().size(), Alphabet().size());
     QCOMPARE(Fenetre->findChild<QScrollArea*>()->widget(), Planche);
 
-    QCOMPARE(OuvrirPlanche(&Parent, FichierGestes), Fenetre.data());
+    QCOMPARE(OuvrirPlanche(&Parent, FichierAlphabet), Fenetre.data());
     Fenetre->close();
     QTRY_VERIFY(Fenetre.isNull()); // it deletes itself
-    QVERIFY(OuvrirPlanche(&Parent, FichierGestes));
+    QVERIFY(OuvrirPlanche(&Parent, FichierAlphabet));
 }
 
 void TestPlanche::FichierIlisibleDonneUnMessage() {
@@ -128,6 +192,85 @@ void TestPlanche::FichierIlisibleDonneUnMessage() {
     QVERIFY(!OuvrirPlanche(&Parent, QStringLiteral("/nulle/part/gestes.txt"), &Erreur));
     QVERIFY2(Erreur.contains(QStringLiteral("« /nulle/part/gestes.txt »")), qPrintable(Erreur));
     QVERIFY(Parent.findChildren<QWidget*>().isEmpty());
+}
+
+void TestPlanche::F1OuvreLaPlancheDuFichier_data() {
+    QTest::addColumn<QByteArray>("Gestes");
+    QTest::newRow("les gestes livrés") << essais::LireOctets(FichierAlphabet);
+    QTest::newRow("un autre alphabet, lu du dossier de travail") << essais::TexteModelesEssai;
+}
+
+// F1 reaches the window through the text area, which has the focus, and
+// opens the chart of the folder's gesture file, all of it; again, the same
+// chart; nothing is written.
+void TestPlanche::F1OuvreLaPlancheDuFichier() {
+    QFETCH(QByteArray, Gestes);
+    QVERIFY(!Gestes.isEmpty());
+    Demarrer(&Gestes);
+    QVERIFY(FFenetre->ZoneTexte()->hasFocus());
+    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
+    QCOMPARE(Planches().size(), 1);
+    QWidget* Fenetre = Planches().front();
+    QCOMPARE(Fenetre->parentWidget(), FFenetre.get());
+    QVERIFY(QTest::qWaitForWindowExposed(Fenetre));
+    auto* Planche = Fenetre->findChild<TPlanche*>();
+    QVERIFY(Planche);
+
+    std::vector<TErreurGestes> Erreurs;
+    const std::vector<TGeste> Attendus = LireGestes(Gestes.toStdString(), Erreurs);
+    QVERIFY(Erreurs.empty());
+    QCOMPARE(Planche->Gestes().size(), Attendus.size());
+    for (std::size_t i = 0; i < Attendus.size(); ++i) {
+        QCOMPARE(Planche->Gestes()[i].Valeur, Attendus[i].Valeur);
+        QVERIFY(Planche->Gestes()[i].Points == Attendus[i].Points);
+    }
+    VerifierChaqueGestePeint(*Planche, Attendus);
+    if (QTest::currentTestFailed())
+        return;
+
+    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
+    QCOMPARE(Planches(), QList<QWidget*>{Fenetre});
+    QCOMPARE(FFenetre->ZoneTexte()->toPlainText(), QString());
+    QVERIFY(FBoites->Vues.empty());
+}
+
+void TestPlanche::F1SansGestesLisiblesDitPourquoi_data() {
+    QTest::addColumn<int>("Cas");
+    QTest::addColumn<QString>("Attendu");
+    QTest::newRow("absent du dossier et de l'installation")
+        << 0 << QStringLiteral("sont introuvables : vérifiez votre installation");
+    QTest::newRow("une ligne abîmée") << 1 << QStringLiteral("est abîmé à la ligne 2 (");
+    QTest::newRow("vide") << 2 << QStringLiteral("est abîmé (il ne contient aucun geste)");
+    QTest::newRow("illisible (un dossier)")
+        << 3 << QStringLiteral("Impossible de lire les gestes livrés dans « ");
+}
+
+// A gesture file that cannot serve: F1 shows one box that says why, no
+// chart, and the pads write as before.
+void TestPlanche::F1SansGestesLisiblesDitPourquoi() {
+    QFETCH(int, Cas);
+    QFETCH(QString, Attendu);
+    const QByteArray Abime = "e\t10,50 50,50 90,50\ns\t50,10 cinquante\n";
+    const QByteArray Vide;
+    Demarrer(Cas == 1 ? &Abime : Cas == 2 ? &Vide : nullptr);
+    if (Cas == 3)
+        QVERIFY(QDir().mkdir(FDossier->Chemin(QStringLiteral("gestes.txt"))));
+
+    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
+    QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+    QCOMPARE(FBoites->Vues[0].Genre, essais::TGenreBoite::Message);
+    QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
+    QVERIFY2(FBoites->Vues[0].Texte.contains(Attendu), qPrintable(FBoites->Vues[0].Texte));
+    QVERIFY2(FBoites->Vues[0].Texte.contains(QStringLiteral("gestes.txt »")),
+             qPrintable(FBoites->Vues[0].Texte));
+    QVERIFY(Planches().isEmpty());
+    QVERIFY(FFenetre->findChild<TPlanche*>() == nullptr);
+
+    essais::Tracer(FFenetre->findChild<QWidget*>(QStringLiteral("PbDessinMaj")),
+                   essais::TraitDroite);
+    essais::Tracer(FFenetre->findChild<QWidget*>(QStringLiteral("PbDessinMin")), essais::TraitBas);
+    QCOMPARE(FFenetre->ZoneTexte()->toPlainText(), QStringLiteral("Es"));
+    QCOMPARE(FBoites->Vues.size(), std::size_t{1});
 }
 
 QTEST_MAIN(TestPlanche)
