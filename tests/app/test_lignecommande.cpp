@@ -82,12 +82,13 @@ TEST(LigneCommande, Enregistrer) {
     EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"a", ",", "#"}));
 }
 
-// The user's own dictionary and the teaching window: which go together, and
-// --valeurs marking the symbols to teach.
+// The user's own dictionary, the teaching window and the chart: which go
+// together, and --valeurs marking the symbols to teach.
 struct TCasPersonnel {
     std::vector<std::string_view> Arguments;
     bool Envoyer = false, Personnel = false, Apprendre = false;
     std::string_view Erreur{}; ///< a usage error holding this, or none
+    bool Planche = false;
 };
 
 void PrintTo(const TCasPersonnel& Cas, std::ostream* Flux) {
@@ -109,6 +110,7 @@ TEST_P(LigneCommandePersonnelle, Modes) {
     EXPECT_EQ(R.Envoyer, Cas.Envoyer);
     EXPECT_EQ(R.Personnel, Cas.Personnel);
     EXPECT_EQ(R.Apprendre, Cas.Apprendre);
+    EXPECT_EQ(R.Planche, Cas.Planche);
     EXPECT_FALSE(R.Enregistrer);
 }
 
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, LigneCommandePersonnelle,
     ::testing::Values(TCasPersonnel{{"--personnel"}, false, true},
                       TCasPersonnel{{"--personnel", "--envoyer"}, true, true},
-                      TCasPersonnel{{"--p"}, false, true}, // an unambiguous prefix
+                      TCasPersonnel{{"--pe"}, false, true}, // an unambiguous prefix
                       TCasPersonnel{{"--apprendre"}, false, false, true},
                       TCasPersonnel{{"--a", "--valeurs=o,e"}, false, false, true},
                       TCasPersonnel{{"--enregistrer", "--apprendre"},
@@ -139,6 +141,31 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     false,
                                     "--valeurs ne sert qu'avec --enregistrer ou --apprendre"}));
+
+// The chart alone, which goes with nothing else; "--p" now begins two options.
+INSTANTIATE_TEST_SUITE_P(
+    Planche, LigneCommandePersonnelle,
+    ::testing::Values(
+        TCasPersonnel{{"--planche"}, false, false, false, {}, true},
+        TCasPersonnel{{"--pl"}, false, false, false, {}, true},
+        TCasPersonnel{{"--p"}, false, false, false, "option ambiguë « --p »"},
+        TCasPersonnel{
+            {"--planche", "--envoyer"}, false, false, false, "--envoyer et --planche s'excluent"},
+        TCasPersonnel{{"--personnel", "--planche"},
+                      false,
+                      false,
+                      false,
+                      "--personnel et --planche s'excluent"},
+        TCasPersonnel{{"--apprendre", "--planche"},
+                      false,
+                      false,
+                      false,
+                      "--apprendre et --planche s'excluent"},
+        TCasPersonnel{{"--planche", "--valeurs=a"},
+                      false,
+                      false,
+                      false,
+                      "--valeurs ne sert qu'avec --enregistrer ou --apprendre"}));
 
 TEST(LigneCommande, ApprendreLesValeursDonnees) {
     const std::vector<std::string_view> Arguments{"--apprendre", "--valeurs=o,08,=2C"};

@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
     }
 
+    // F1, when the desktop hands the window a key anyway, opens the chart as
+    // a window that takes no focus from the application the user types into
+    // (the test platform activates every window shown: the flags tell).
+    void laPlancheNePrendPasLeFocus() {
+        DemarrerAvecEnvoi();
+        EcrireFichier(FDossier->filePath("gestes.txt"), "e\t10,50 50,50 90,50\n");
+        QTest::keyClick(FFenetre.get(), Qt::Key_F1);
+        auto* Planche = FFenetre->findChild<QWidget*>(QStringLiteral("Planche"));
+        QVERIFY(Planche);
+        QVERIFY(QTest::qWaitForWindowExposed(Planche));
+        QVERIFY(Planche->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(Planche->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(FBoites->Vues.empty());
+        QVERIFY(FEnvoi->Actions.empty());
+        QCOMPARE(FEnvoi->Retenus, 0); // no box took the focus either
+
+        // Where nothing can send, the window and its chart are ordinary ones.
+        delete Planche;
+        FEnvoi->Interrompre(QStringLiteral("raison"));
+        QTRY_VERIFY(FEnvoi.isNull());
+        QVERIFY(FenetreOrdinaire(*FFenetre));
+        QTest::keyClick(FFenetre.get(), Qt::Key_F1);
+        Planche = FFenetre->findChild<QWidget*>(QStringLiteral("Planche"));
+        QVERIFY(Planche);
+        QVERIFY(!Planche->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(!Planche->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+
     // The quit gesture asks as in the default mode; the box gives the focus back.
     void boiteDeConfirmation() {
         DemarrerAvecEnvoi();
