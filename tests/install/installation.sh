@@ -49,15 +49,23 @@ taille_png() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
+verifier_action_planche() {
+    [ "$(cle_bureau "$1" Exec "[Desktop Action Planche]")" = "quilby --planche" ] ||
+        echec "$(basename "$1") : action Planche : Exec=$(cle_bureau "$1" Exec "[Desktop Action Planche]")"
+    [ -n "$(cle_bureau "$1" "Name[fr]" "[Desktop Action Planche]")" ] ||
+        echec "$(basename "$1") : action Planche sans nom français"
+}
+
 verifier_entree() {
     local fichier=$1 dossier_attendu=$2
     [ "$(cle_bureau "$fichier" Exec)" = "quilby --personnel" ] ||
         echec "Exec=$(cle_bureau "$fichier" Exec), attendu quilby --personnel"
-    # Its action: teaching, started in the same folder.
-    [ "$(cle_bureau "$fichier" Actions)" = "Apprendre;" ] ||
+    # Its actions: teaching and the gesture chart, started in the same folder.
+    [ "$(cle_bureau "$fichier" Actions)" = "Apprendre;Planche;" ] ||
         echec "Actions=$(cle_bureau "$fichier" Actions)"
     [ "$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")" = "quilby --apprendre" ] ||
         echec "action Apprendre : Exec=$(cle_bureau "$fichier" Exec "[Desktop Action Apprendre]")"
+    verifier_action_planche "$fichier"
     [ "$(cle_bureau "$fichier" Path)" = "$dossier_attendu" ] ||
         echec "Path=$(cle_bureau "$fichier" Path), attendu $dossier_attendu"
     [ "$(cle_bureau "$fichier" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$fichier" Icon), attendu $ID"
@@ -117,6 +125,8 @@ bureau)
         echec "Exec=$(cle_bureau "$envoi" Exec)"
     [ "$(cle_bureau "$envoi" Path)" = "$p/share/quilby" ] || echec "Path=$(cle_bureau "$envoi" Path)"
     [ "$(cle_bureau "$envoi" Icon)" = "$ID" ] || echec "Icon=$(cle_bureau "$envoi" Icon)"
+    [ "$(cle_bureau "$envoi" Actions)" = "Planche;" ] || echec "Actions=$(cle_bureau "$envoi" Actions) ($ID.Envoyer.desktop)"
+    verifier_action_planche "$envoi"
     fin
     ;;
 
