@@ -60,6 +60,12 @@ std::vector<TPoint> Arrondir(std::vector<TPoint> Chemin, double Rayon) {
 
 std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
                                         apprentissage::TAlea& Alea, double Arrondi) {
+    return RedessinMesure(Modele, Alea, TVariationMesure{}, Arrondi);
+}
+
+std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
+                                        apprentissage::TAlea& Alea, const TVariationMesure& v,
+                                        double Arrondi) {
     std::vector<TPoint> Chemin;
     for (const TPointPixel& P : Modele)
         Chemin.push_back({static_cast<double>(P.X), static_cast<double>(P.Y)});
@@ -67,10 +73,10 @@ std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
         Chemin = Arrondir(std::move(Chemin), Arrondi);
 
     // Affine change about the first point: the hand starts where it starts.
-    const double Echelle = Alea.Entre(0.7, 1.3);
-    const double Largeur = Alea.Entre(0.8, 1.2);
-    const double Angle = Alea.Entre(-15.0, 15.0) * std::numbers::pi / 180.0;
-    const double Pente = Alea.Entre(-0.25, 0.25);
+    const double Echelle = Alea.Entre(v.EchelleMin, v.EchelleMax);
+    const double Largeur = Alea.Entre(v.LargeurMin, v.LargeurMax);
+    const double Angle = Alea.Entre(-v.RotationDegres, v.RotationDegres) * std::numbers::pi / 180.0;
+    const double Pente = Alea.Entre(-v.Pente, v.Pente);
     const TPoint Origine = Chemin.front();
     for (TPoint& P : Chemin) {
         double x = (P.X - Origine.X) * Echelle * Largeur;
@@ -92,9 +98,9 @@ std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
         return TPoint{Depuis.X + Taille * std::cos(Direction),
                       Depuis.Y + Taille * std::sin(Direction)};
     };
-    if (Alea.Avec(0.2))
+    if (Alea.Avec(v.Crochet))
         Chemin.insert(Chemin.begin(), Crochet(Chemin.front()));
-    if (Alea.Avec(0.2))
+    if (Alea.Avec(v.Crochet))
         Chemin.push_back(Crochet(Chemin.back()));
 
     std::vector<double> Cumul{0.0};
@@ -109,7 +115,7 @@ std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
         Noeuds.push_back(Noeuds.back() + Alea.Entre(25.0, 50.0));
     std::vector<TPoint> Ecarts;
     for (std::size_t i = 0; i < Noeuds.size(); ++i)
-        Ecarts.push_back({Alea.Entre(-3.0, 3.0), Alea.Entre(-3.0, 3.0)});
+        Ecarts.push_back({Alea.Entre(-v.Errance, v.Errance), Alea.Entre(-v.Errance, v.Errance)});
     auto Ecart = [&](double s) {
         const auto It = std::upper_bound(Noeuds.begin(), Noeuds.end(), s);
         const std::size_t i = std::min<std::size_t>(It - Noeuds.begin(), Noeuds.size() - 1);
@@ -136,6 +142,20 @@ std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
     for (double s = 0.0; s < Total; s += static_cast<double>(1 + Alea.Indice(7)))
         Rapporter(s);
     Rapporter(Total);
+    return Points;
+}
+
+std::vector<TPointPixel> ArrondirModele(std::span<const TPointPixel> Modele, double Arrondi) {
+    std::vector<TPoint> Chemin;
+    for (const TPointPixel& P : Modele)
+        Chemin.push_back({static_cast<double>(P.X), static_cast<double>(P.Y)});
+    std::vector<TPointPixel> Points;
+    for (const TPoint& P : Arrondir(std::move(Chemin), Arrondi)) {
+        const TPointPixel Q{static_cast<std::int32_t>(std::floor(P.X + 0.5)),
+                            static_cast<std::int32_t>(std::floor(P.Y + 0.5))};
+        if (Points.empty() || !(Points.back() == Q))
+            Points.push_back(Q);
+    }
     return Points;
 }
 

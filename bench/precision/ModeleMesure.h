@@ -22,4 +22,26 @@ namespace quilby::precision {
 std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
                                         apprentissage::TAlea& Alea, double Arrondi = 0.0);
 
+/// The ranges of RedessinMesure's variations; the defaults are the ones above,
+/// for anybody's redrawing. One person varies less between two drawings.
+struct TVariationMesure {
+    double EchelleMin = 0.7;
+    double EchelleMax = 1.3;
+    double LargeurMin = 0.8;
+    double LargeurMax = 1.2;
+    double RotationDegres = 15.0;
+    double Pente = 0.25;
+    double Errance = 3.0; ///< pixels on each axis
+    double Crochet = 0.2; ///< probability of a hook at the start, and at the end
+};
+
+/// RedessinMesure with other ranges.
+std::vector<TPointPixel> RedessinMesure(std::span<const TPointPixel> Modele,
+                                        apprentissage::TAlea& Alea,
+                                        const TVariationMesure& Variation, double Arrondi = 0.0);
+
+/// `Modele` with its corners rounded by `Arrondi` pixels, as RedessinMesure
+/// rounds them, back on whole pixels.
+std::vector<TPointPixel> ArrondirModele(std::span<const TPointPixel> Modele, double Arrondi);
+
 } // namespace quilby::precision

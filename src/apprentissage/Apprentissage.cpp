@@ -97,7 +97,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         const std::uint32_t n = Echantillons[s][Valeur];
         const std::uint32_t Part = std::max<std::uint32_t>(1, (Options.Variantes + n - 1) / n);
         for (std::uint32_t v = 0; v < Part; ++v) {
-            Compter(CoderPoints(Redessiner(g.Points, Options.Plage, Alea)), s, Valeur, false);
+            Compter(CoderPoints(Redessiner(
+                        g.Points, s == Personnel ? Options.PlagePersonnelle : Options.Plage, Alea)),
+                    s, Valeur, false);
             ++Redessins[s][Valeur];
         }
     }
@@ -107,8 +109,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
     // Where the user's samples meet the templates, the user wins: a sample's
     // own chain goes to a value the user taught (drawn that way again, it must
     // read as the user meant), and elsewhere a share from the user's samples
-    // weighs more, except on a template's own chain, which only a sample of
-    // the same chain takes from it.
+    // weighs more. A template's own chain changes hands only to a sample of
+    // that chain, and then only on the weighted shares: one stray sample does
+    // not take a shape its own value hardly draws.
     auto Frequence = [&](const TComptes& c, TSorte s, std::size_t v) {
         return c.ParValeur[s][v] == 0 ? 0.0
                                       : static_cast<double>(c.ParValeur[s][v]) / Redessins[s][v];
@@ -135,6 +138,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         }
         const double Priorite =
             PropreAUnModele && !PropreAUnPersonnel ? 1.0 : Options.PrioritePersonnelle;
+        const bool PersonnelSeul = PropreAUnPersonnel && !PropreAUnModele;
         std::size_t Meilleure = 0, SansPersonnels = 0;
         double MeilleurScore = -1.0, MeilleurSansPersonnels = -1.0;
         for (std::size_t v = 0; v < NombreValeurs; ++v) {
@@ -146,7 +150,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
                 MeilleurSansPersonnels = fm;
                 SansPersonnels = v;
             }
-            if (PropreAUnPersonnel && !Comptes.ProprePour[Personnel][v])
+            if (PersonnelSeul && !Comptes.ProprePour[Personnel][v])
                 continue;
             const double Score = std::max(fm, Priorite * Frequence(Comptes, Personnel, v));
             if (Score > MeilleurScore) {

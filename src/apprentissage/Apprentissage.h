@@ -27,14 +27,18 @@ struct TOptionsApprentissage {
     /// samples.
     std::uint32_t Variantes = 2000;
     TPlageVariation Plage;
+    /// How the user's own samples are redrawn: narrower than the templates,
+    /// since one person varies less from one drawing to the next than people
+    /// do, and a sample redrawn too freely takes other symbols' strokes.
+    TPlageVariation PlagePersonnelle = PlageUnePersonne();
     /// A chain must come out of at least this many redrawings of its value to
     /// be kept (each sample's own chain is always kept when its value wins it).
     std::uint32_t ApparitionsMin = 2;
     /// How far the user's samples outweigh the templates: a chain goes to the
     /// value with the largest share of redrawings giving it, a share from the
     /// user's samples counting this many times, except on a template's own
-    /// chain, where shares count as they are.
-    double PrioritePersonnelle = 4.0;
+    /// chain that no sample has, where shares count as they are.
+    double PrioritePersonnelle = 2.0;
     /// A template value that loses at least this share of its redrawings to a
     /// value the user taught is named in TDicoAppris::Cessions (it is named
     /// anyway when the chain of one of its templates is lost).
@@ -99,9 +103,12 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 /// `Variantes` redrawings from its templates and as many from its samples,
 /// counted apart. A chain goes to the value whose templates or samples give it
 /// with the largest share, where:
-/// - a sample's own chain goes to a value that has a sample of that chain:
-///   the user's shape wins over a template's, and the template's value gives
-///   way (a cession whose FormePerdue is set);
+/// - a sample's own chain goes to a value that has a sample of that chain,
+///   unless it is also a template's own chain;
+/// - a chain that is both a sample's and a template's own chain counts a
+///   share from samples `PrioritePersonnelle` times: the user's shape wins
+///   over a template's (a cession whose FormePerdue is set), but one stray
+///   sample does not take a shape its template draws far more often;
 /// - a template's own chain that no sample has is shared out plainly;
 /// - any other chain counts a share from samples `PrioritePersonnelle` times.
 /// Sample positions in the result count `Modeles` first, then `Personnels`.

@@ -65,6 +65,19 @@ TPoint Crochet(TPoint Depart, const TPlageVariation& Plage, TAlea& Alea) {
 
 } // namespace
 
+TPlageVariation PlageUnePersonne() {
+    TPlageVariation Plage;
+    Plage.EchelleMin = 0.8;
+    Plage.EchelleMax = 1.2;
+    Plage.Aspect = 1.12;
+    Plage.RotationDegres = 8.0;
+    Plage.Cisaillement = 0.12;
+    Plage.Ondulation = 2.0;
+    Plage.Crochet = 0.15;
+    Plage.CrochetLongueur = 10.0;
+    return Plage;
+}
+
 std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
                                     const TPlageVariation& Plage, TAlea& Alea) {
     if (Modele.empty())

@@ -27,6 +27,12 @@ struct TPlageVariation {
     double CrochetLongueur = 12.0; ///< its largest length in pixels
 };
 
+/// The ranges for one person redrawing their own stroke: scale 0.8 to 1.2,
+/// width against height 1.12, turned up to 8 degrees, slanted up to 0.12,
+/// waves of 2 pixels, a hook of up to 10 pixels at either end one time in
+/// seven. One hand varies less from one drawing to the next than people do.
+TPlageVariation PlageUnePersonne();
+
 /// A redrawing of `Modele` (pad pixels, the first point being the press):
 /// scaled, stretched, rotated and slanted about its centre, waved along its
 /// path, sometimes hooked at either end, then reported as the pointer would

@@ -25,6 +25,7 @@ TOptionsApprentissage SansVariation(std::uint32_t Variantes) {
     Plage.Aspect = 1.0;
     Plage.RotationDegres = Plage.Cisaillement = Plage.Ondulation = Plage.Crochet = 0.0;
     Plage.PasMin = Plage.PasMax = 4.0;
+    Options.PlagePersonnelle = Plage;
     return Options;
 }
 
@@ -153,52 +154,62 @@ TEST_P(ApprendrePersonnel, LeTraitDeLUtilisateurLEmporteEtLaValeurQuiCedeEstNomm
     EXPECT_EQ(Cedes, Cas.Cedes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Collisions, ApprendrePersonnel,
-                         ::testing::Values(
-                             // "c" drawn like the template of "a": the chain is c's, "a" gives way.
-                             TCasPersonnel{"LeTraitDuModeleDUneAutreValeur",
-                                           {{"a", Droite, 1}, {"b", Bas, 2}},
-                                           {{"c", Droite, 1}},
-                                           {{"3", "c"}, {"5", "b"}},
-                                           {{"a", "c", true}},
-                                           {0}},
-                             // Even where the template gives the chain more often: "a" always,
-                             // "c" in one redrawing of two.
-                             TCasPersonnel{"MemeQuandLeModeleLaDonnePlusSouvent",
-                                           {{"a", Droite, 1}},
-                                           {{"c", Droite, 1}, {"c", Bas, 2}},
-                                           {{"3", "c"}, {"5", "c"}},
-                                           {{"a", "c", true}},
-                                           {0}},
-                             TCasPersonnel{"LaMemeValeurNeCedeRien",
-                                           {{"a", Droite, 1}, {"b", Bas, 2}},
-                                           {{"a", Droite, 1}, {"a", Gauche, 2}},
-                                           {{"3", "a"}, {"5", "b"}, {"7", "a"}},
-                                           {},
-                                           {}},
-                             TCasPersonnel{"UneFormeNouvelleNeTouchePasAuxModeles",
-                                           {{"a", Droite, 1}},
-                                           {{"c", Bas, 1}},
-                                           {{"3", "a"}, {"5", "c"}},
-                                           {},
-                                           {}},
-                             // Between two of the user's values, the larger share decides, as
-                             // between templates: the sample of "b" drawn to the right is told.
-                             TCasPersonnel{"EntreDeuxValeursDeLUtilisateurLaPartDecide",
-                                           {{"a", Gauche, 1}},
-                                           {{"b", Droite, 1}, {"b", Bas, 2}, {"c", Droite, 3}},
-                                           {{"3", "c"}, {"5", "b"}, {"7", "a"}},
-                                           {},
-                                           {1}},
-                             // A value the user taught keeps its templates; only the template
-                             // that meets another value's sample gives way.
-                             TCasPersonnel{"UnModeleDUneValeurEnseigneePeutCeder",
-                                           {{"a", Droite, 1}, {"a", Bas, 2}},
-                                           {{"a", Gauche, 1}, {"b", Bas, 2}},
-                                           {{"3", "a"}, {"5", "b"}, {"7", "a"}},
-                                           {{"a", "b", true}},
-                                           {1}}),
-                         [](const auto& Info) { return std::string(Info.param.Nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Collisions, ApprendrePersonnel,
+    ::testing::Values(
+        // "c" drawn like the template of "a": the chain is c's, "a" gives way.
+        TCasPersonnel{"LeTraitDuModeleDUneAutreValeur",
+                      {{"a", Droite, 1}, {"b", Bas, 2}},
+                      {{"c", Droite, 1}},
+                      {{"3", "c"}, {"5", "b"}},
+                      {{"a", "c", true}},
+                      {0}},
+        // Even where the template gives the chain more often: "a" always,
+        // "c" in two redrawings of three, which count twice.
+        TCasPersonnel{"MemeQuandLeModeleLaDonnePlusSouvent",
+                      {{"a", Droite, 1}},
+                      {{"c", Droite, 1}, {"c", Droite, 2}, {"c", Bas, 3}},
+                      {{"3", "c"}, {"5", "c"}},
+                      {{"a", "c", true}},
+                      {0}},
+        // One sample of five drawn like the template of "a": "a" gives the chain
+        // in all its redrawings, "c" in one of five, which counts twice.
+        TCasPersonnel{
+            "UnTraitEgareNePrendPasLaFormeDUnModele",
+            {{"a", Droite, 1}},
+            {{"c", Droite, 1}, {"c", Bas, 2}, {"c", Bas, 3}, {"c", Bas, 4}, {"c", Bas, 5}},
+            {{"3", "a"}, {"5", "c"}},
+            {},
+            {1}},
+        TCasPersonnel{"LaMemeValeurNeCedeRien",
+                      {{"a", Droite, 1}, {"b", Bas, 2}},
+                      {{"a", Droite, 1}, {"a", Gauche, 2}},
+                      {{"3", "a"}, {"5", "b"}, {"7", "a"}},
+                      {},
+                      {}},
+        TCasPersonnel{"UneFormeNouvelleNeTouchePasAuxModeles",
+                      {{"a", Droite, 1}},
+                      {{"c", Bas, 1}},
+                      {{"3", "a"}, {"5", "c"}},
+                      {},
+                      {}},
+        // Between two of the user's values, the larger share decides, as
+        // between templates: the sample of "b" drawn to the right is told.
+        TCasPersonnel{"EntreDeuxValeursDeLUtilisateurLaPartDecide",
+                      {{"a", Gauche, 1}},
+                      {{"b", Droite, 1}, {"b", Bas, 2}, {"c", Droite, 3}},
+                      {{"3", "c"}, {"5", "b"}, {"7", "a"}},
+                      {},
+                      {1}},
+        // A value the user taught keeps its templates; only the template
+        // that meets another value's sample gives way.
+        TCasPersonnel{"UnModeleDUneValeurEnseigneePeutCeder",
+                      {{"a", Droite, 1}, {"a", Bas, 2}},
+                      {{"a", Gauche, 1}, {"b", Bas, 2}},
+                      {{"3", "a"}, {"5", "b"}, {"7", "a"}},
+                      {{"a", "b", true}},
+                      {1}}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
 
 // Off the strokes' own chains, a share from the user's samples counts
 // PrioritePersonnelle times: the chains that move are told, with the share of

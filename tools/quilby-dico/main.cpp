@@ -83,7 +83,7 @@ Sous-commandes :
                        est nommée sur la sortie d'erreur
       --priorite=X     combien de fois une part de redessins venue des tracés
                        de l'utilisateur pèse plus que celle des modèles, hors
-                       des chaînes propres des tracés (4, au moins 1)
+                       des chaînes propres des tracés (2, au moins 1)
 
   enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des
