@@ -12,8 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,8 +27,12 @@ using namespace quilby::apprentissage;
 
 const std::vector<TGeste>& Modeles() {
     static const std::vector<TGeste> Gestes = [] {
-        std::vector<TGeste> Lus;
-        if (!LireModeles(QUILBY_GESTES, Lus)) {
+        std::ifstream Flux(QUILBY_GESTES, std::ios::binary);
+        std::vector<TErreurGestes> Erreurs;
+        std::vector<TGeste> Lus = LireGestes(
+            std::string(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()),
+            Erreurs);
+        if (!Flux || Lus.empty() || !Erreurs.empty()) {
             std::fprintf(stderr, "impossible de lire %s\n", QUILBY_GESTES);
             std::exit(2);
         }
