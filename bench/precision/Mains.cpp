@@ -311,9 +311,11 @@ TMain EssayerMain(const std::vector<TGeste>& Modeles, TAlea& Alea, std::uint64_t
 } // namespace
 
 std::vector<TMain> FaireMains(const std::vector<TGeste>& Modeles, std::size_t Nombre,
-                              std::uint64_t Graine) {
+                              std::uint64_t Graine, std::optional<std::size_t> Seule) {
     std::vector<TMain> Mains;
     for (std::size_t k = 0; k < Nombre; ++k) {
+        if (Seule && *Seule != k)
+            continue;
         TAlea Alea(Graine * 1000003u + k + 1);
         const std::uint64_t GraineEpreuve = Graine * 15485863u + k;
         const std::vector<std::size_t> Base = Melanges(Modeles, GraineEpreuve);

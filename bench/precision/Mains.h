@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ struct TMain {
 /// that more of its redrawings lie nearer to another symbol's redrawings than
 /// to its own than the chart's own shapes let happen (Melanges, in the
 /// recogniser's distance: no training enters the choice of hands).
+/// With `Seule`, hand number `Seule` alone (from 0), the same as among all.
 std::vector<TMain> FaireMains(const std::vector<apprentissage::TGeste>& Modeles, std::size_t Nombre,
-                              std::uint64_t Graine);
+                              std::uint64_t Graine,
+                              std::optional<std::size_t> Seule = std::nullopt);
 
 /// A stroke of `Geste` as the hand draws it this time: its own version
 /// redrawn by the measurement's model, with one person's ranges.

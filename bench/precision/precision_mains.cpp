@@ -21,7 +21,7 @@
 // with them, the other samples are read; what the shipped symbols lose is
 // measured on the measurement's own redrawings of the templates.
 //
-//   precision_mains [--gestes FICHIER] [--mains N] [--graine N] [--essais N] [--tours N]
+//   precision_mains [--gestes FICHIER] [--mains N] [--main K] [--graine N] [--essais N] [--tours N]
 //                   [--seuil P] [--echantillons N] [--priorite X] [--detail]
 //   precision_mains --jeu FICHIER [--echantillons N] [--priorite X] [--detail]
 #include "Apprentissage.h"
@@ -50,6 +50,7 @@ struct TReglages {
     std::string Gestes = QUILBY_GESTES;
     std::string Jeu;
     std::size_t Mains = 8;
+    std::optional<std::size_t> Main; ///< one hand alone (from 1)
     std::uint64_t Graine = 1;
     std::size_t Essais = 500;
     double Seuil = 98.0;
@@ -116,16 +117,48 @@ double Secondes(std::chrono::steady_clock::time_point Debut) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();
 }
 
+// The best any dictionary could do for a hand, as a yardstick: a dictionary
+// made from the hand's own strokes (2000 of each symbol, drawn by the same
+// model as the strokes read), each chain going to the symbol that draws it
+// most often. No training code enters it: where this ceiling is below the
+// goal, the hand itself draws two symbols alike.
+TListeDico Plafond(const TMain& Main, std::uint64_t Graine) {
+    TAlea Alea(Graine);
+    std::map<std::string, std::vector<std::uint32_t>> Comptes;
+    for (std::size_t i = 0; i < Main.Gestes.size(); ++i)
+        for (int r = 0; r < 2000; ++r) {
+            std::string Chaine = CoderPoints(TraitDeLaMain(Main.Gestes[i], Alea));
+            if (Chaine.empty())
+                continue;
+            auto& c = Comptes[std::move(Chaine)];
+            c.resize(Main.Gestes.size(), 0);
+            ++c[i];
+        }
+    std::vector<TEntreeApprise> Entrees;
+    for (const auto& [Chaine, c] : Comptes) {
+        const std::size_t i =
+            static_cast<std::size_t>(std::max_element(c.begin(), c.end()) - c.begin());
+        if (c[i] >= 2)
+            Entrees.push_back({Main.Gestes[i].Valeur, Chaine, c[i], 0.0});
+    }
+    std::stable_sort(Entrees.begin(), Entrees.end(),
+                     [](const auto& a, const auto& b) { return a.Apparitions > b.Apparitions; });
+    return VersListe(Entrees);
+}
+
 int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const TListeDico& Livre) {
-    const std::vector<TMain> Mains = FaireMains(Modeles, r.Mains, r.Graine);
+    const std::vector<TMain> Mains =
+        FaireMains(Modeles, r.Mains, r.Graine,
+                   r.Main ? std::optional<std::size_t>(*r.Main - 1) : std::nullopt);
     std::printf(
         "%zu mains, graine %llu ; %zu essais par symbole ; enseigné : ce qui est lu à "
         "moins de %.1f %% sur 100 premiers traits, %zu échantillons chacun ; priorité %.1f\n",
         Mains.size(), static_cast<unsigned long long>(r.Graine), r.Essais, r.Seuil, r.Echantillons,
         r.Options.PrioritePersonnelle);
-    double PireApres = 100.0, PirePerteTout = 0.0;
-    for (std::size_t k = 0; k < Mains.size(); ++k) {
-        const TMain& Main = Mains[k];
+    double PireApres = 100.0, PirePerteTout = 0.0, PirePlafond = 100.0;
+    for (std::size_t i = 0; i < Mains.size(); ++i) {
+        const TMain& Main = Mains[i];
+        const std::size_t k = r.Main ? *r.Main - 1 : i;
         TAlea AleaEssais(r.Graine * 7919u + k), AleaEchantillons(r.Graine * 1299709u + k);
         std::vector<TTrait> Essais;
         for (const TGeste& g : Main.Gestes)
@@ -166,6 +199,7 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
             Tours.emplace_back(Enseignees.size(), Lire(Personnel, Essais).Global());
         }
         const TTaux Apres = Lire(Personnel, Essais);
+        const TTaux Borne = Lire(Plafond(Main, r.Graine * 15731u + k), Essais);
         const auto [PireValeur, Perte] = PirePerte(Avant, Apres, Enseignees);
         std::string PireSymbole;
         double Min = 100.0;
@@ -177,6 +211,8 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
         std::printf("  livré %6.2f %%   après %6.2f %%   (%zu symboles enseignés, %zu "
                     "échantillons, apprentissage %.2f s)\n",
                     Avant.Global(), Apres.Global(), Enseignees.size(), Echantillons.size(), Duree);
+        std::printf("  plafond (un dictionnaire fait des traits de la main elle-même) : %.2f %%\n",
+                    Borne.Global());
         std::printf("  par tour :");
         for (const auto& [n, Taux] : Tours)
             std::printf(" %zu enseignés -> %.2f %% ;", n, Taux);
@@ -206,11 +242,12 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
                                 Enseignees.count(Valeur) ? "  (enseigné)" : "");
         }
         PireApres = std::min(PireApres, Apres.Global());
+        PirePlafond = std::min(PirePlafond, Borne.Global());
         PirePerteTout = std::max(PirePerteTout, Perte);
     }
     std::printf("\nla main la moins bien lue après : %.2f %% ; la plus grande perte d'un symbole "
-                "non enseigné : %.2f point(s)\n",
-                PireApres, PirePerteTout);
+                "non enseigné : %.2f point(s) ; le plafond le plus bas : %.2f %%\n",
+                PireApres, PirePerteTout, PirePlafond);
     return 0;
 }
 
@@ -377,6 +414,8 @@ int main(int argc, char** argv) {
             r.Jeu = Valeur;
         else if (Option == "--mains")
             r.Mains = std::strtoul(Valeur, nullptr, 10);
+        else if (Option == "--main")
+            r.Main = std::strtoul(Valeur, nullptr, 10);
         else if (Option == "--graine")
             r.Graine = std::strtoull(Valeur, nullptr, 10);
         else if (Option == "--essais")
