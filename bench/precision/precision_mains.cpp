@@ -22,7 +22,7 @@
 // measured on the measurement's own redrawings of the templates.
 //
 //   precision_mains [--gestes FICHIER] [--mains N] [--main K] [--graine N] [--essais N] [--tours N]
-//                   [--seuil P] [--echantillons N] [--priorite X] [--detail]
+//                   [--seuil P] [--echantillons N] [--priorite X] [--sans-habitudes] [--detail]
 //   precision_mains --jeu FICHIER [--echantillons N] [--priorite X] [--detail]
 #include "Apprentissage.h"
 #include "Mains.h"
@@ -211,6 +211,10 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
         std::printf("  livré %6.2f %%   après %6.2f %%   (%zu symboles enseignés, %zu "
                     "échantillons, apprentissage %.2f s)\n",
                     Avant.Global(), Apres.Global(), Enseignees.size(), Echantillons.size(), Duree);
+        if (Appris.Habitudes.Echantillons > 0)
+            std::printf("  habitudes vues dans %zu échantillons : pente %+.2f, hauteur x%.2f\n",
+                        Appris.Habitudes.Echantillons, Appris.Habitudes.Pente,
+                        Appris.Habitudes.Hauteur);
         std::printf("  plafond (un dictionnaire fait des traits de la main elle-même) : %.2f %%\n",
                     Borne.Global());
         std::printf("  par tour :");
@@ -401,6 +405,10 @@ int main(int argc, char** argv) {
         const std::string Option = argv[i];
         if (Option == "--detail") {
             r.Detail = true;
+            continue;
+        }
+        if (Option == "--sans-habitudes") {
+            r.Options.Habitudes = false;
             continue;
         }
         if (i + 1 >= argc) {

@@ -41,13 +41,33 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 
 TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
                       const TOptionsApprentissage& Options) {
-    const std::size_t NombreGestes = Modeles.size() + Personnels.size();
-    auto Geste = [&](std::size_t i) -> const TGeste& {
-        return i < Modeles.size() ? Modeles[i] : Personnels[i - Modeles.size()];
-    };
-    auto Sorte = [&](std::size_t i) { return i < Modeles.size() ? Modele : Personnel; };
-
     TDicoAppris Resultat;
+    // The templates of the values the user did not teach, drawn with the
+    // user's habits: they come after the samples and train as templates.
+    std::vector<TGeste> Habituels;
+    if (Options.Habitudes && !Personnels.empty()) {
+        const THabitudes h = EstimerHabitudes(Modeles, Personnels);
+        if (HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee)) {
+            Resultat.Habitudes = h;
+            std::map<std::string_view, bool> Enseignees;
+            for (const TGeste& g : Personnels)
+                Enseignees[g.Valeur] = true;
+            for (const TGeste& g : Modeles)
+                if (!Enseignees.count(g.Valeur))
+                    Habituels.push_back({g.Valeur, AppliquerHabitudes(g.Points, h), g.Ligne});
+        }
+    }
+    const std::size_t NombreEntrees = Modeles.size() + Personnels.size();
+    const std::size_t NombreGestes = NombreEntrees + Habituels.size();
+    auto Geste = [&](std::size_t i) -> const TGeste& {
+        return i < Modeles.size()  ? Modeles[i]
+               : i < NombreEntrees ? Personnels[i - Modeles.size()]
+                                   : Habituels[i - NombreEntrees];
+    };
+    auto Sorte = [&](std::size_t i) {
+        return i < Modeles.size() || i >= NombreEntrees ? Modele : Personnel;
+    };
+
     std::map<std::string, std::size_t> IndiceValeur;
     for (std::size_t i = 0; i < NombreGestes; ++i)
         if (IndiceValeur.emplace(Geste(i).Valeur, Resultat.Bilan.size()).second)
@@ -83,10 +103,12 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         const TGeste& g = Geste(i);
         const TSorte s = Sorte(i);
         const std::size_t Valeur = IndiceValeur[g.Valeur];
-        ++Resultat.Bilan[Valeur].Echantillons;
+        if (i < NombreEntrees)
+            ++Resultat.Bilan[Valeur].Echantillons;
         const std::string& Propre = Propres.emplace_back(CoderPoints(g.Points));
         if (Propre.empty()) {
-            Resultat.Vides.push_back(i);
+            if (i < NombreEntrees)
+                Resultat.Vides.push_back(i);
             continue;
         }
         Compter(Propre, s, Valeur, true);
@@ -184,7 +206,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
             Resultat.Bilan[v].Conflits = static_cast<double>(Perdus[v]) / Total;
     }
 
-    for (std::size_t i = 0; i < NombreGestes; ++i) {
+    for (std::size_t i = 0; i < NombreEntrees; ++i) {
         if (Propres[i].empty())
             continue;
         const TComptes& Comptes = Chaines.at(Propres[i]);

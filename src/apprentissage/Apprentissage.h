@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Gestes.h"
+#include "Habitudes.h"
 #include "Redessin.h"
 
 #include <cstdint>
@@ -43,6 +44,16 @@ struct TOptionsApprentissage {
     /// value the user taught is named in TDicoAppris::Cessions (it is named
     /// anyway when the chain of one of its templates is lost).
     double SeuilCession = 0.02;
+    /// Whether the habits the user's samples show (EstimerHabitudes), when
+    /// they slant or squash beyond what the templates' redrawings cover, are
+    /// drawn into the templates of the values the user did not teach: each
+    /// such template gets a twin with the user's habits, which shares its
+    /// value's redrawings.
+    bool Habitudes = true;
+    /// Beyond what the templates' redrawings cover: a slant of more than
+    /// this, or a height off by more than HauteurMarquee as a factor.
+    double PenteMarquee = 0.15;
+    double HauteurMarquee = 1.15;
 };
 
 /// One trained entry.
@@ -87,6 +98,9 @@ struct TDicoAppris {
     std::vector<TEchantillonCede> Cedes; ///< in input order
     std::vector<std::size_t> Vides;      ///< samples whose own chain is empty (clicks)
     std::vector<TCession> Cessions;      ///< lost shapes first, then largest share first
+    /// The user's habits as the samples show them; drawn into the untaught
+    /// values' templates when `Habitudes` and marked, else Echantillons 0.
+    THabitudes Habitudes;
 };
 
 /// Trains a dictionary on `Gestes`: each sample and its redrawings are coded
@@ -111,6 +125,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 ///   sample does not take a shape its template draws far more often;
 /// - a template's own chain that no sample has is shared out plainly;
 /// - any other chain counts a share from samples `PrioritePersonnelle` times.
+/// When the samples show marked habits (TOptionsApprentissage::Habitudes),
+/// the templates of values without samples are drawn again with them and
+/// train as templates of their value.
 /// Sample positions in the result count `Modeles` first, then `Personnels`.
 /// With no `Personnels`, the same as Apprendre(Modeles, Options).
 TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
