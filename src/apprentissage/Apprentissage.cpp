@@ -43,7 +43,8 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
                       const TOptionsApprentissage& Options) {
     TDicoAppris Resultat;
     // The templates of the values the user did not teach, drawn with the
-    // user's habits: they come after the samples and train as templates.
+    // user's habits: they come after the samples and train as templates,
+    // redrawn within one person's ranges since they stand for the user's hand.
     std::vector<TGeste> Habituels;
     if (Options.Habitudes && !Personnels.empty()) {
         const THabitudes h = EstimerHabitudes(Modeles, Personnels);
@@ -119,8 +120,11 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         const std::uint32_t n = Echantillons[s][Valeur];
         const std::uint32_t Part = std::max<std::uint32_t>(1, (Options.Variantes + n - 1) / n);
         for (std::uint32_t v = 0; v < Part; ++v) {
-            Compter(CoderPoints(Redessiner(
-                        g.Points, s == Personnel ? Options.PlagePersonnelle : Options.Plage, Alea)),
+            Compter(CoderPoints(Redessiner(g.Points,
+                                           s == Personnel || i >= NombreEntrees
+                                               ? Options.PlagePersonnelle
+                                               : Options.Plage,
+                                           Alea)),
                     s, Valeur, false);
             ++Redessins[s][Valeur];
         }

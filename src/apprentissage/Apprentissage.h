@@ -48,7 +48,8 @@ struct TOptionsApprentissage {
     /// they slant or squash beyond what the templates' redrawings cover, are
     /// drawn into the templates of the values the user did not teach: each
     /// such template gets a twin with the user's habits, which shares its
-    /// value's redrawings.
+    /// value's redrawings and is redrawn within `PlagePersonnelle`, as the
+    /// user's own stroke would be.
     bool Habitudes = true;
     /// Beyond what the templates' redrawings cover: a slant of more than
     /// this, or a height off by more than HauteurMarquee as a factor.
