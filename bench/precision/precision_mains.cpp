@@ -374,11 +374,16 @@ int MesurerJeu(const TReglages& r, const std::vector<TGeste>& Modeles, const TLi
             PireApres = Apres.Global(), PireGroupe = Groupe;
         if (Perte > PirePerteTout)
             PirePerteTout = Perte, PireValeurTout = PireValeur;
-        if (r.Detail)
+        if (r.Detail) {
             std::printf("  %-12s livré %6.2f %%  après %6.2f %%  (%zu gestes enseignés) ; "
-                        "alphabet non enseigné : %s perd %.1f point(s)\n",
+                        "alphabet non enseigné : %s perd %.1f point(s)",
                         Groupe.c_str(), Avant.Global(), Apres.Global(), Enseignees.size(),
                         PireValeur.empty() ? "aucun" : NomValeur(PireValeur).c_str(), Perte);
+            if (Appris.Habitudes.Echantillons > 0)
+                std::printf(" ; habitudes : pente %+.2f, hauteur x%.2f", Appris.Habitudes.Pente,
+                            Appris.Habitudes.Hauteur);
+            std::printf("\n");
+        }
     }
     std::printf("traits réels (%s) : %zu personnes et vitesses, %zu traits lus ; les %zu premiers "
                 "traits d'un geste mal lu l'enseignent ; priorité %.1f\n",
