@@ -29,10 +29,9 @@ from pathlib import Path
 RACINE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(RACINE / "tests/e2e"))
 
-from cas import Contexte  # noqa: E402
 from envoi import (  # noqa: E402
-    Recepteur, dense, dossier_envoi, geste, programme_envoi, texte_zone)
-from harnais import PAD_MIN, Ecran, attendre  # noqa: E402
+    Recepteur, dense, geste, lancer_envoi, texte_zone)
+from harnais import PAD_MIN, Contexte, Ecran, attendre  # noqa: E402
 
 IMAGE_60HZ_MS = 1000 / 60
 
@@ -119,21 +118,23 @@ def main():
         setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
     args.artefacts = str(Path(f"/tmp/quilby-bench-envoi-{time.monotonic_ns()}"))
 
-    with Ecran(args.artefacts, "bench-envoi", "openbox") as ecran:
-        c = Contexte(args, ecran)
+    c = Contexte(args, "bench-envoi")
+    try:
+        c.ecran = ecran = Ecran(c, "openbox")
         pointeur = Pointeur(ecran.display)
         try:
-            recepteur = Recepteur(ecran, args.recepteur)
-            c.applications.append(recepteur)
+            recepteur = Recepteur(c, ecran, args.recepteur)
             recepteur.prendre_focus()
-            app = c.lancer_fenetre(dossier=dossier_envoi(c), programme=programme_envoi(c))
+            app = lancer_envoi(c)
+            app.attendre_fenetre(c.largeur, c.hauteur)
             serie(c, app, recepteur, pointeur, "l", 5, 0.05)  # warm-up
             lettre = serie(c, app, recepteur, pointeur, "l", args.traits, 0.05)
             e_aigu = serie(c, app, recepteur, pointeur, "é", args.traits_e_aigu, 1.5)
             e_aigu_lie = serie(c, app, recepteur, pointeur, "é", args.traits_e_aigu, 0.2)
         finally:
             pointeur.fermer()
-            c.nettoyer()
+    finally:
+        c.nettoyer()
     charge = Path("/proc/loadavg").read_text().split()[:3] if Path("/proc/loadavg").exists() else []
     print("Du relâchement d'un trait à la touche reçue par une autre application (X11, XTEST) ; "
           f"charge moyenne {' '.join(charge)} :")

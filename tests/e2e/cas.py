@@ -1,88 +1,22 @@
-#!/usr/bin/env python3
-"""Quilby's end-to-end cases, one per run: `cas.py CAS --gestionnaire openbox|aucun ...`.
-
-Each run starts its own X server on a free display number, its own window manager (or none) and
-its own session bus, starts the real program from a temporary folder holding copies of the default
-files, drives it with real pointer and key events and checks what a user would see. On failure a
-screenshot of the screen is kept in the artefacts folder and its path printed.
+"""Quilby's end-to-end cases of the window (run by e2e.py): each on its own X server, with the
+openbox window manager or with none, its own session bus, the real program started from a
+temporary folder holding copies of the default files, driven with real pointer and key events,
+checked as a user would see it.
 """
 
-import argparse
 import configparser
 import difflib
 import os
 import re
 import shutil
 import subprocess
-import sys
-import tempfile
-import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from harnais import (  # noqa: E402
+from harnais import (
     BANDE_TITRE, DELAI, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
-    MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, EchecE2E, Ecran, Quilby, appliquer_touche,
-    attendre, dans_runs, deplacements_pointeur, effet_attendu, etendue, lire_bmp, lire_gestes,
-    rapporter_echec, runs_image, runs_rectangles, verifier)
-
-
-class Contexte:
-    def __init__(self, args, ecran):
-        self.args = args
-        self.ecran = ecran
-        self.donnees = Path(args.donnees)
-        largeur, hauteur, lignes = lire_bmp(self.donnees / "Fond.bmp")
-        self.largeur, self.hauteur = largeur, hauteur
-        self.runs = runs_image(largeur, hauteur, lignes)
-        self.gestes = lire_gestes(self.donnees / "gestes.txt")
-        self.applications = []
-        self.dossiers = []
-
-    def dossier(self, fichiers=("Quilby.dico", "Fond.bmp")):
-        """A fresh working folder holding copies of the given default files."""
-        d = Path(tempfile.mkdtemp(prefix="quilby-e2e-dossier-"))
-        self.dossiers.append(d)
-        for f in fichiers:
-            shutil.copy(self.donnees / f, d / f)
-        return d
-
-    def lancer(self, dossier=None, programme=None, env=None, args=()):
-        app = Quilby(self.ecran, programme or self.args.quilby, dossier or self.dossier(), env,
-                     args)
-        self.applications.append(app)
-        return app
-
-    def lancer_fenetre(self, **kw):
-        app = self.lancer(**kw)
-        app.attendre_fenetre(self.largeur, self.hauteur)
-        return app
-
-    def geste(self, valeur):
-        for v, points in self.gestes:
-            if v == valeur:
-                return points
-        raise EchecE2E(f"l'alphabet n'a pas de geste pour {valeur!r}")
-
-    def geste_de(self, genre, valeur=None):
-        """The first gesture whose effect is of `genre` (and `valeur`): (valeur, points)."""
-        for v, points in self.gestes:
-            effet = effet_attendu(v, False)
-            if effet and effet[0] == genre and (valeur is None or effet[1] == valeur):
-                return v, points
-        raise EchecE2E(f"l'alphabet n'a pas de geste {genre} {valeur!r}")
-
-    def lettres(self, n):
-        lettres = [(v, p) for v, p in self.gestes if len(v) == 1 and v.isalpha() and v.isascii()]
-        verifier(len(lettres) >= n, f"l'alphabet a moins de {n} lettres")
-        return lettres[:n]
-
-    def nettoyer(self):
-        for app in self.applications:
-            app.arreter()
-        for d in self.dossiers:
-            shutil.rmtree(d, ignore_errors=True)
+    MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, TITRE_CONFIRMATION, Cas, EchecE2E,
+    appliquer_touche, attendre, deplacements_pointeur, effet_attendu, etendue, message_conversion,
+    runs_rectangles, suspendre, variantes, verifier)
 
 
 def comparer_texte(obtenu, attendu, quoi):
@@ -92,7 +26,16 @@ def comparer_texte(obtenu, attendu, quoi):
 
 
 def comparer_forme(c, app, quoi):
-    forme = runs_rectangles(c.ecran.rectangles_forme(app.fenetre, 0))
+    """The window's outline is the picture's (the program may still be setting it: waits for
+    it), and what takes the pointer covers it."""
+    def forme_lue():
+        return runs_rectangles(c.ecran.rectangles_forme(app.fenetre, 0))
+
+    try:
+        attendre(lambda: forme_lue() == c.runs, 5, quoi)
+    except EchecE2E:
+        pass
+    forme = forme_lue()
     if forme != c.runs:
         manquants = sorted(c.runs - forme)[:5]
         en_trop = sorted(forme - c.runs)[:5]
@@ -281,7 +224,7 @@ def cas_reduire(c):
 
 
 def verifier_confirmation(contenu):
-    verifier(contenu["titre"].startswith("Confirmation"), f"titre {contenu['titre']!r}")
+    verifier(contenu["titre"].startswith(TITRE_CONFIRMATION), f"titre {contenu['titre']!r}")
     verifier(MESSAGE_QUITTER in contenu["textes"], f"textes {contenu['textes']}")
     boutons = [b.replace("&", "") for b in contenu["boutons"]]
     verifier(boutons == ["Oui", "Non"], f"boutons {contenu['boutons']}")
@@ -391,7 +334,7 @@ def cas_dico_errone(c):
     (d / "Quilby.dico").write_bytes(b"1x=" + chaine_du_geste(c, p1).encode() + b"\n" + dico)
     app = c.lancer_fenetre(dossier=d)
     app.dessiner(PAD_MIN, p2)
-    erreur_puis_suite(c, app, p1, "'1x' n'est pas une valeur entière correcte.")
+    erreur_puis_suite(c, app, p1, message_conversion("1x"))
     comparer_texte(app.texte(), l2.lower(), "après la boîte d'erreur")
     app.dessiner(PAD_MIN, p2)
     comparer_texte(app.texte(), l2.lower() * 2, "le trait suivant")
@@ -401,15 +344,14 @@ def cas_dico_errone(c):
     (d / "Quilby.dico").write_bytes(dico + b"\nz=3a\n")
     app = c.lancer_fenetre(dossier=d)
     for _ in range(2):
-        erreur_puis_suite(c, app, p2, "'a' n'est pas une valeur entière correcte.")
+        erreur_puis_suite(c, app, p2, message_conversion("a"))
     verifier(app.texte() == "", "un trait en erreur a écrit")
 
 
 def cas_installe(c):
     """Installed with cmake --install, started the way its desktop entry says."""
     verifier(c.args.construction, "--construction manquant")
-    prefixe = Path(tempfile.mkdtemp(prefix="quilby-e2e-prefixe-"))
-    c.dossiers.append(prefixe)
+    prefixe = c.temp / "prefixe"
     subprocess.run(["cmake", "--install", c.args.construction, "--prefix", prefixe],
                    check=True, capture_output=True, timeout=120)
     entree = prefixe / "share/applications/io.github.quilby.Quilby.desktop"
@@ -424,7 +366,7 @@ def cas_installe(c):
     programme = shutil.which(commande[0], path=env["PATH"])
     verifier(programme and Path(programme) == prefixe / "bin/quilby",
              f"Exec={section['Exec']} mène à {programme}")
-    app = c.lancer(dossier=dossier, programme=programme, env=env, args=commande[1:])
+    app = c.lancer(dossier=dossier, programme=programme, env=env, arguments=commande[1:])
     app.attendre_fenetre(c.largeur, c.hauteur)
     lettre, points = c.lettres(1)[0]
     app.dessiner(PAD_MAJ, points)
@@ -487,14 +429,14 @@ def cas_apprendre(c):
     d = c.dossier(("Quilby.dico", "Fond.bmp", "gestes.txt"))
     personnel = Path(c.ecran.env["XDG_DATA_HOME"]) / "quilby"
     o_envers = list(reversed(c.geste("o")))
-    pad = c.lancer(dossier=d, args=["--personnel"])
+    pad = c.lancer(dossier=d, arguments=["--personnel"])
     pad.attendre_fenetre(c.largeur, c.hauteur)
     pad.dessiner(PAD_MIN, o_envers)
     avant = pad.texte()
     verifier(len(avant) == 1 and avant != "o",
              f"le o à l'envers lu {avant!r} avec le dictionnaire livré : rien à apprendre")
 
-    ecole = c.lancer(dossier=d, args=["--apprendre", "--valeurs=o"])
+    ecole = c.lancer(dossier=d, arguments=["--apprendre", "--valeurs=o"])
     def fenetre_ecole():
         for f in c.ecran.fenetres_visibles(ecole.pid):
             if c.ecran.nom_fenetre(f).startswith("Apprendre mon écriture"):
@@ -533,7 +475,7 @@ def cas_apprendre(c):
         return pad.texte().endswith("o") or None
 
     attendre(lu_comme_o, DELAI, "le o à l'envers lu o dans le bloc déjà ouvert", pas=0)
-    nouveau = c.lancer(dossier=d, args=["--personnel"])
+    nouveau = c.lancer(dossier=d, arguments=["--personnel"])
     pad.arreter()
     nouveau.attendre_fenetre(c.largeur, c.hauteur)
     nouveau.dessiner(PAD_MIN, o_envers)
@@ -549,13 +491,21 @@ def cas_capture(c):
     for lettre in texte:
         app.dessiner(PAD_MAJ if lettre.isupper() else PAD_MIN, c.geste(lettre.lower()))
     comparer_texte(app.texte(), texte, "capture")
-    # Leave the text unselected and the pointer off the window.
+    # Leave the text unselected and the pointer off the window; the window drawn once it stays
+    # the same from one screenshot to the next.
     c.ecran.xdotool("mousemove", 0, 0)
-    time.sleep(0.3)
-    brute = c.ecran.temp / "fenetre.png"
-    c.ecran.sortie(["import", "-display", c.ecran.display, "-window", app.fenetre, brute])
+    brute = c.temp / "fenetre.png"
+    attendre(lambda: c.ecran.pointeur() == (0, 0), DELAI, "le pointeur quitte la fenêtre")
+    images = []
+
+    def stable():
+        verifier(c.ecran.capture(brute, app.fenetre), "import a échoué")
+        images.append(brute.read_bytes())
+        return len(images) >= 2 and images[-1] == images[-2]
+
+    attendre(stable, DELAI, "la fenêtre ne change plus", pas=0.1)
     # The outline as a bitmap: white (0 in PBM) where the window is, black where it is cut.
-    masque = c.ecran.temp / "masque.pbm"
+    masque = c.temp / "masque.pbm"
     lignes = []
     for y in range(c.hauteur):
         bits = ["1"] * c.largeur
@@ -568,55 +518,73 @@ def cas_capture(c):
                     "-compose", "CopyOpacity", "-composite", "-strip", c.args.sortie])
 
 
-CAS = {
-    "fenetre": cas_fenetre,
-    "titre": cas_titre,
-    "alphabet": cas_alphabet,
-    "touches": cas_touches,
-    "annuler": cas_annuler,
-    "suspendu": cas_suspendu,
-    "glisser": cas_glisser,
-    "reduire": cas_reduire,
-    "quitter": cas_quitter,
-    "sans_fond": cas_sans_fond,
-    "sans_dico": cas_sans_dico,
-    "dico_errone": cas_dico_errone,
-    "installe": cas_installe,
-    "apprendre": cas_apprendre,
-    "capture": cas_capture,
-}
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__)
-    p.add_argument("cas", choices=sorted(CAS))
-    p.add_argument("--gestionnaire", choices=("openbox", "aucun"), default="openbox")
-    p.add_argument("--quilby", required=True)
-    p.add_argument("--quilby-dico")
-    p.add_argument("--donnees", required=True, help="folder holding the default data files")
-    p.add_argument("--artefacts", required=True, help="where failure screenshots go")
-    p.add_argument("--construction", help="build folder, for the installed case")
-    p.add_argument("--sortie", help="PNG file written by the capture case")
-    args = p.parse_args()
-    # The program starts in folders of its own: every path given here must hold from there.
-    for nom in ("quilby", "quilby_dico", "donnees", "artefacts", "construction", "sortie"):
-        if getattr(args, nom):
-            setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
+# --------------------------------------------------------------------------------------------
+# Strokes while the keyboard map changes.
 
-    nom = f"{args.cas}-{args.gestionnaire}"
-    debut = time.monotonic()
-    with Ecran(args.artefacts, nom, args.gestionnaire) as ecran:
-        c = Contexte(args, ecran)
-        try:
-            CAS[args.cas](c)
-        except Exception as e:
-            rapporter_echec(nom, e, ecran.capture(nom), c.applications)
-            c.nettoyer()
-            return 1
-        c.nettoyer()
-    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
-    return 0
+# Drawn on the lowercase pad; é, ç and à are off the US and German maps, @ and the brackets move
+# between layouts.
+TRAITS_CLAVIER = "9@?!ç(é)à:0"
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def code_libre(ecran):
+    """The highest keycode that holds no symbol: what a program binds for a symbol off the map."""
+    carte = ecran.carte_touches()
+    libres = [code for code, symboles in carte.items() if not symboles]
+    verifier(libres, "aucun code de touche libre")
+    return max(libres)
+
+
+def cas_clavier(c):
+    """Strokes drawn while the keyboard map changes read as any other: the first stroke after
+    each layout switch (setxkbmap) drawn at once, then strokes drawn just after another program
+    binds a spare keycode and gives it back (as xdotool type and the sending mode do). Under
+    openbox, also strokes drawn while the window manager holds the pointer: after a map change it
+    reloads its key bindings before it lets a press through, and here it is stopped across whole
+    strokes."""
+    ecran = c.ecran
+    app = c.lancer_fenetre()
+    attendu = ""
+    for disposition in ("fr", "de", "us"):
+        ecran.sortie(["setxkbmap", "-display", ecran.display, disposition])
+        code = code_libre(ecran)
+        for i, valeur in enumerate(TRAITS_CLAVIER):
+            if i % 3 == 1:
+                ecran.sortie(["xmodmap", "-e", f"keycode {code} = eacute Eacute"])
+            elif i % 3 == 2:
+                ecran.sortie(["xmodmap", "-e", f"keycode {code} = NoSymbol"])
+            app.dessiner(PAD_MIN, c.geste(valeur), attendre_gestionnaire=False)
+            attendu += effet_attendu(valeur, False)[1]
+        comparer_texte(app.texte(), attendu, f"traits autour des changements de carte "
+                                             f"(disposition {disposition})")
+    if ecran.gestionnaire_fenetres is not None:
+        # Strokes on one pad: a press queued behind a held one reaches the window the pointer
+        # is over when the server lets it go.
+        with suspendre(ecran.gestionnaire_fenetres):
+            for valeur in "ea0":
+                app.dessiner(PAD_MIN, c.geste(valeur), attendre_gestionnaire=False)
+                attendu += valeur
+        comparer_texte(app.texte(), attendu, "traits tenus par le gestionnaire de fenêtres")
+
+
+CAS_E2E = [
+    *variantes("fenetre", cas_fenetre),
+    *variantes("titre", cas_titre),
+    # The alphabet draws every text gesture on both pads, more than a hundred strokes.
+    *variantes("alphabet", cas_alphabet, delai=400),
+    Cas("touches.openbox", cas_touches),
+    *variantes("annuler", cas_annuler),
+    Cas("suspendu.openbox", cas_suspendu),
+    *variantes("glisser", cas_glisser),
+    Cas("reduire.openbox", cas_reduire),
+    *variantes("quitter", cas_quitter),
+    Cas("sans_fond.openbox", cas_sans_fond),
+    Cas("sans_dico.aucun", cas_sans_dico, ecran="aucun"),
+    Cas("dico_errone.openbox", cas_dico_errone),
+    Cas("installe.openbox", cas_installe),
+    # The user's own dictionary: teach the o drawn backwards, then see it read.
+    Cas("apprendre.openbox", cas_apprendre),
+    *variantes("clavier", cas_clavier),
+    Cas("capture.openbox", cas_capture, outil=True),
+]

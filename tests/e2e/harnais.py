@@ -1,43 +1,105 @@
-"""Harness for Quilby's end-to-end tests.
+"""Harness of Quilby's end-to-end tests.
 
 Everything here is real: an X server (Xvfb) with or without a window manager (openbox), the real
 `quilby` binary started in a folder of its own, pointer and key events sent by xdotool (buttons
 and keys through the XTEST extension, moves as pointer warps, which the server queues as it queues
-a mouse's), the text read back through the clipboard, window geometry and outline read
-from the X server, dialogs read through the accessibility bus (AT-SPI), the only way to read the
-text of a Qt message box from outside.
+a mouse's), the text read back through the clipboard, window geometry and outline read from the X
+server, dialogs read through the accessibility bus (AT-SPI), the only way to read the text of a Qt
+message box from outside.
 
-Waits poll a condition until a deadline: the deadlines are generous and bound a broken run, they
-are never what a test checks. They are meant for a loaded machine, where a program, the X server or
-the window manager may each fall a second or more behind.
+A case is a function of a `Contexte`, declared in a module's case table (`CAS_E2E`, a list of
+`Cas`) and run by e2e.py. The context starts the programs the case needs (serveurs.py), keeps their
+logs, and on failure reports them. The window's layout and the program's messages come from the
+program's sources as they stand.
+
+Waits poll a condition until a deadline (commun.attendre): the deadlines are generous and bound a
+broken run, they are never what a test checks.
 """
 
+import codecs
 import contextlib
 import ctypes
 import ctypes.util
 import math
 import os
 import re
-import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
+from collections import Counter
+from dataclasses import dataclass
 from pathlib import Path
+from typing import Callable, Optional
 
-LARGEUR_ECRAN, HAUTEUR_ECRAN = 1024, 768
+from commun import (  # noqa: F401  (names the cases use come from here)
+    DELAI, EchecE2E, Paquets, Saut, attendre, env_sans_session, nom_de_fichier, racine_projet,
+    verifier)
+from serveurs import (  # noqa: F401
+    BusSession, EchecDemarrage, Openbox, PortailFactice, Programme, Weston, Xvfb, suspendre)
+
+# --------------------------------------------------------------------------------------------
+# The program's sources: the window's layout and the texts it shows, read as they stand.
+
+SOURCES = racine_projet() / "src"
 
 
-def lire_disposition(sources=Path(__file__).resolve().parents[2] / "src" / "app"):
+def _fichiers_sources(motifs=("app/*.h", "core/*.h")):
+    for motif in motifs:
+        yield from sorted(SOURCES.glob(motif))
+
+
+def _chaine_cpp(litteraux):
+    """The text of adjacent C++ string literals (their insides, escapes as written)."""
+    morceaux = re.findall(r'"((?:[^"\\]|\\.)*)"', litteraux)
+    return codecs.escape_decode("".join(morceaux).encode("utf-8"))[0].decode("utf-8")
+
+
+def lire_constante(nom, motifs=("app/*.h", "core/*.h")):
+    """The text of the C++ string constant `nom` (char array or string_view), wherever among the
+    headers it is defined."""
+    motif = re.compile(
+        rf"constexpr\s+(?:char\s+{nom}\s*\[\s*\]|std::string_view\s+{nom})\s*=\s*((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*;")
+    for fichier in _fichiers_sources(motifs):
+        m = motif.search(fichier.read_text(encoding="utf-8"))
+        if m:
+            return _chaine_cpp(m.group(1))
+    raise EchecE2E(f"constante {nom} introuvable dans les sources ({', '.join(motifs)})")
+
+
+def texte_source(mot, motifs=("app/*.cpp", "app/*.h", "core/*.cpp", "core/*.h")):
+    """The one text of the sources (adjacent string literals, a Qt literal's included) holding
+    `mot`: how a case names a message that no constant holds."""
+    trouves = set()
+    for fichier in _fichiers_sources(motifs):
+        # Raw strings (R"(...)", the help text) hold quotes of their own: left out.
+        texte = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', "", fichier.read_text(encoding="utf-8"))
+        for m in re.finditer(r'(?:"(?:[^"\\]|\\.)*"\s*)+', texte):
+            chaine = _chaine_cpp(m.group(0))
+            if mot in chaine:
+                trouves.add(chaine)
+    verifier(len(trouves) == 1, f"{len(trouves)} textes des sources contiennent {mot!r} : "
+                                f"{sorted(trouves)}")
+    return trouves.pop()
+
+
+def lire_disposition():
     """The main window's layout as the program holds it: {component: (x, y, width, height)} in
-    client coordinates from Disposition.h, and the height of the dragging band from Glissement.h."""
-    texte = (sources / "Disposition.h").read_text() + (sources / "Glissement.h").read_text()
-    places = {nom: tuple(int(v) for v in valeurs.split(","))
-              for nom, valeurs in re.findall(r"constexpr TPlace Place(\w+)\{([-\d, ]+)\};", texte)}
-    return places, int(re.search(r"constexpr int HauteurBandeTitre = (\d+);", texte).group(1))
+    client coordinates, wherever the headers define its places (TPlace PlaceX{...}), and the
+    height of the dragging band."""
+    places = {}
+    bande = None
+    for fichier in _fichiers_sources(("app/*.h",)):
+        texte = fichier.read_text(encoding="utf-8")
+        for nom, valeurs in re.findall(r"constexpr TPlace Place(\w+)\{([-\d, ]+)\};", texte):
+            places[nom] = tuple(int(v) for v in valeurs.split(","))
+        m = re.search(r"constexpr int HauteurBandeTitre = (\d+);", texte)
+        if m:
+            bande = int(m.group(1))
+    verifier(places and bande, "disposition de la fenêtre introuvable dans src/app")
+    return places, bande
 
 
 _PLACES, BANDE_TITRE = lire_disposition()
@@ -46,70 +108,21 @@ PAD_MIN = _PLACES["PbDessinMin"]
 IMG_FERMER = _PLACES["ImgFermer"]
 IMG_REDUIRE = _PLACES["ImgReduire"]
 MM_TEXT = _PLACES["MmText"]
+SH_SEPARATION = _PLACES["ShSeparation"]
 
-MESSAGE_FOND = "Problème lors du chargement de l'image de fond, vérifez votre installation !!!"
-MESSAGE_DICO = "Problème lors du chargement du dictionnaire, vérifez votre installation !!!"
-MESSAGE_QUITTER = "Voulez vous quitter l'application ?"
-
-
-# The deadline of a wait: it only bounds a broken run.
-DELAI = 30
+MESSAGE_FOND = lire_constante("MessageImageFond")
+MESSAGE_DICO = lire_constante("MessageDicoAbsent")
+MESSAGE_QUITTER = lire_constante("MessageQuitter")
+TITRE_CONFIRMATION = lire_constante("TitreConfirmation")
 
 
-class EchecE2E(AssertionError):
-    """A check of an end-to-end case failed."""
+def message_conversion(valeur):
+    """The error box's text for a dictionary value that is no integer."""
+    return (lire_constante("MessageConversionAvant") + valeur
+            + lire_constante("MessageConversionApres") + ".")
 
 
-def verifier(condition, message):
-    if not condition:
-        raise EchecE2E(message)
-
-
-def lire_ligne_annoncee(lecture, processus, nom, quoi, delai=DELAI):
-    """The line a starting server writes on the pipe `lecture` (its display, its address); the
-    pipe is closed afterwards."""
-    ligne = b""
-    fin = time.monotonic() + delai
-    while not ligne.endswith(b"\n"):
-        reste = fin - time.monotonic()
-        verifier(reste > 0 and processus.poll() is None, f"{nom} n'a pas démarré")
-        pret, _, _ = select.select([lecture], [], [], reste)
-        if pret:
-            morceau = os.read(lecture, 256)
-            verifier(morceau, f"{nom} n'a pas donné {quoi}")
-            ligne += morceau
-    os.close(lecture)
-    return ligne.decode().strip()
-
-
-def rapporter_echec(nom, erreur, capture, applications):
-    """What a failed case prints on standard error: the failure, the traceback of an unexpected
-    error, where the screenshot is kept, and what each started program wrote."""
-    print(f"ÉCHEC {nom} : {erreur}", file=sys.stderr)
-    if not isinstance(erreur, EchecE2E):
-        traceback.print_exc()
-    if capture is not None:
-        print(f"capture d'écran : {capture}", file=sys.stderr)
-    for app in applications:
-        if not hasattr(app, "journal_texte") or app.journal.closed:
-            continue  # a receiver of ours, or a program already stopped
-        journal = app.journal_texte().strip()
-        if journal:
-            print(f"--- sortie de quilby (pid {app.pid}) ---\n{journal}", file=sys.stderr)
-
-
-def attendre(condition, delai, quoi, pas=0.05):
-    """Polls `condition` until it returns something true, and returns that; fails after `delai`,
-    saying `quoi`, or what `quoi` returns when it is a function (the state at the failure)."""
-    fin = time.monotonic() + delai
-    while True:
-        resultat = condition()
-        if resultat:
-            return resultat
-        if time.monotonic() > fin:
-            raise EchecE2E(f"délai de {delai} s dépassé : {quoi() if callable(quoi) else quoi}")
-        time.sleep(pas)
-
+LARGEUR_ECRAN, HAUTEUR_ECRAN = Xvfb.LARGEUR, Xvfb.HAUTEUR
 
 # --------------------------------------------------------------------------------------------
 # Background picture: the outline the window must take, computed here independently of the
@@ -333,6 +346,115 @@ def deplacements_pointeur(points, pas=PAS_POINTEUR):
     return sortie
 
 
+
+# --------------------------------------------------------------------------------------------
+# Pictures: screenshots, and the background picture as the screen should show it.
+
+
+class Image:
+    """A screenshot: width, height, and its pixels as RGB bytes, row after row."""
+
+    def __init__(self, largeur, hauteur, octets):
+        self.largeur, self.hauteur, self.octets = largeur, hauteur, octets
+
+    @staticmethod
+    def lire(chemin):
+        """Any picture file, decoded by ImageMagick."""
+        r = subprocess.run(["convert", str(chemin), "-depth", "8", "ppm:-"], capture_output=True,
+                           timeout=30)
+        verifier(r.returncode == 0, f"convert {chemin} : {r.stderr.decode(errors='replace')}")
+        donnees = r.stdout
+        # P6 <largeur> <hauteur> 255, each followed by one blank.
+        champs, debut = [], 2
+        while len(champs) < 3:
+            while donnees[debut:debut + 1].isspace():
+                debut += 1
+            fin = debut
+            while not donnees[fin:fin + 1].isspace():
+                fin += 1
+            champs.append(int(donnees[debut:fin]))
+            debut = fin
+        largeur, hauteur, _ = champs
+        return Image(largeur, hauteur, donnees[debut + 1:debut + 1 + 3 * largeur * hauteur])
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.largeur + x)
+        return tuple(self.octets[i:i + 3])
+
+    def compter(self, couleur):
+        """How many pixels have exactly `couleur`."""
+        motif, n, i = bytes(couleur), 0, self.octets.find(bytes(couleur))
+        while i >= 0:
+            if i % 3 == 0:
+                n += 1
+                i = self.octets.find(motif, i + 3)
+            else:
+                i = self.octets.find(motif, i + 1)
+        return n
+
+
+class Fond:
+    """Fond.bmp seen the harness's own way: its key colour, the pixels it cuts away, and those of
+    its body that no component paints over."""
+
+    def __init__(self, chemin):
+        self.largeur, self.hauteur, self.lignes = lire_bmp(chemin)
+        self.cle = self.lignes[0][0]
+        self.coupes = [(x, y) for y, ligne in enumerate(self.lignes)
+                       for x, couleur in enumerate(ligne) if couleur == self.cle]
+        self.corps = [(x, y, couleur) for y, ligne in enumerate(self.lignes)
+                      for x, couleur in enumerate(ligne)
+                      if couleur != self.cle and not sous_composant(x, y)]
+        verifier(self.coupes and self.corps, f"{chemin} : rien de découpé ou rien de visible")
+        # The rarest colour of the body anchors the search for the window on screen.
+        frequences = Counter(couleur for _, _, couleur in self.corps)
+        self.ancre = min(self.corps, key=lambda p: frequences[p[2]])
+        self.temoins = self.corps[::37]
+
+    def trouver(self, image, tolerance=0.02):
+        """The screen position of the window's top-left corner: the one place where the body's
+        pixels show (a pointer may hide a few of them), or None."""
+        ax, ay, couleur = self.ancre
+        motif = bytes(couleur)
+        trouves = []
+        i = image.octets.find(motif)
+        while i >= 0:
+            if i % 3 == 0:
+                ox, oy = (i // 3) % image.largeur - ax, (i // 3) // image.largeur - ay
+                if (0 <= ox <= image.largeur - self.largeur
+                        and 0 <= oy <= image.hauteur - self.hauteur):
+                    faux = sum(1 for x, y, c in self.temoins if image.pixel(ox + x, oy + y) != c)
+                    if faux <= tolerance * len(self.temoins):
+                        trouves.append((ox, oy))
+            i = image.octets.find(motif, i + 1)
+        verifier(len(trouves) <= 1, f"la fenêtre se voit à plusieurs places : {trouves[:5]}")
+        return trouves[0] if trouves else None
+
+    def verifier_contour(self, image, ox, oy, fond_ecran):
+        """No key-colour pixel anywhere on screen, every cut-away pixel showing the desktop, every
+        body pixel that no component covers as in the picture."""
+        cles = image.compter(self.cle)
+        verifier(cles == 0, f"{cles} pixels de la couleur clé {self.cle} à l'écran")
+        faux = [(x, y, image.pixel(ox + x, oy + y)) for x, y in self.coupes
+                if image.pixel(ox + x, oy + y) != fond_ecran]
+        verifier(not faux, f"{len(faux)} pixels découpés ne montrent pas le bureau {fond_ecran} "
+                           f"(premiers, x y couleur : {faux[:5]})")
+        faux = [(x, y, c, image.pixel(ox + x, oy + y)) for x, y, c in self.corps
+                if image.pixel(ox + x, oy + y) != c]
+        verifier(not faux, f"{len(faux)} pixels du corps diffèrent de l'image "
+                           f"(premiers, x y attendu vu : {faux[:5]})")
+
+
+def sous_composant(x, y):
+    return any(zx <= x < zx + zw and zy <= y < zy + zh for zx, zy, zw, zh in COMPOSANTS)
+
+
+
+
+# What paints over the background picture; everything else of the window is the picture itself.
+COMPOSANTS = (MM_TEXT, IMG_FERMER, IMG_REDUIRE, PAD_MAJ, PAD_MIN, SH_SEPARATION)
+
+
 # --------------------------------------------------------------------------------------------
 # X server, window manager, accessibility bus.
 
@@ -347,53 +469,20 @@ class XRectangle(ctypes.Structure):
 
 
 class Ecran:
-    """One Xvfb display (a free number picked by the server), an optional window manager and a
-    private D-Bus session carrying the accessibility bus. Use as a context manager."""
+    """One X display of the case: Xvfb, a private D-Bus session carrying the accessibility bus,
+    and a window manager (`gestionnaire`: "openbox") or none ("aucun"). Its programs join the
+    case's: they stop with it and their logs go into its report."""
 
-    def __init__(self, artefacts, nom, gestionnaire="openbox"):
-        self.artefacts = Path(artefacts)
-        self.nom = nom
+    def __init__(self, contexte, gestionnaire="openbox", options_xvfb=()):
+        self.contexte = contexte
         self.gestionnaire = gestionnaire
-        self.processus = []
-        self.temp = Path(tempfile.mkdtemp(prefix=f"quilby-e2e-{nom}-"))
-        self.display = None
-        self.env = None
+        self.temp = contexte.temp
         self._xlib = None
-
-    # -- start and stop --
-
-    def __enter__(self):
-        try:
-            self._demarrer()
-        except BaseException:
-            self.arreter()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.arreter()
-        return False
-
-    def _journal(self, nom):
-        return open(self.temp / f"{nom}.log", "wb")
-
-    def _demarrer(self):
-        self.artefacts.mkdir(parents=True, exist_ok=True)
-        lecture, ecriture = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(ecriture), "-screen", "0",
-             f"{LARGEUR_ECRAN}x{HAUTEUR_ECRAN}x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(ecriture,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self._journal("xvfb"))
-        os.close(ecriture)
-        self.processus.append(xvfb)
-        numero = lire_ligne_annoncee(lecture, xvfb, "Xvfb", "de numéro d'affichage")
-        self.display = ":" + numero
-
-        runtime = self.temp / "runtime"
+        self.xvfb = contexte.demarrer(Xvfb, options_xvfb)
+        self.display = self.xvfb.display
+        runtime = self.temp / f"runtime-x{self.display[1:]}"
         runtime.mkdir(mode=0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_", "DBUS_", "XDG_", "AT_SPI"))}
+        env = env_sans_session()
         env.update(
             DISPLAY=self.display,
             QT_QPA_PLATFORM="xcb",
@@ -407,53 +496,24 @@ class Ecran:
             LC_ALL="C.UTF-8",
             NO_AT_BRIDGE="0",
         )
-        env.pop("XAUTHORITY", None)
         self.env = env
-
-        # A private session bus: the accessibility bus is activated on it, and everything it
-        # starts ends with it.
-        lecture, ecriture = os.pipe()
-        bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={ecriture}"],
-            pass_fds=(ecriture,), env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self._journal("dbus"))
-        os.close(ecriture)
-        self.processus.append(bus)
-        env["DBUS_SESSION_BUS_ADDRESS"] = lire_ligne_annoncee(lecture, bus, "dbus-daemon",
-                                                              "son adresse")
-
-        if self.gestionnaire == "openbox":
-            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=self._journal("openbox"))
-            self.processus.append(wm)
-            attendre(lambda: "window id" in self.sortie(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], verif=False),
-                DELAI, "openbox prêt")
-            # openbox announces itself before it manages windows; one round trip more.
-            self.sortie(["xprop", "-root", "_NET_ACTIVE_WINDOW"], verif=False)
+        self.bus = contexte.demarrer(BusSession, env)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.adresse
+        self.gestionnaire_fenetres = None
+        if gestionnaire == "openbox":
+            self.gestionnaire_fenetres = contexte.demarrer(Openbox, env)
         self.a11y = Accessibilite(env)
 
-    def arreter(self):
+    def fermer(self):
         # Our own connection goes first: Xlib ends the process when its server disappears.
         if self._xlib is not None:
             self._xlib[0].XCloseDisplay(self._xlib[2])
             self._xlib = None
-        for p in reversed(self.processus):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        self.processus = []
-        shutil.rmtree(self.temp, ignore_errors=True)
 
     # -- commands --
 
-    def sortie(self, commande, verif=True, delai=30, entree=None):
-        r = subprocess.run([str(c) for c in commande], env=self.env, input=entree,
+    def sortie(self, commande, verif=True, delai=DELAI, entree=None, env=None):
+        r = subprocess.run([str(c) for c in commande], env=env or self.env, input=entree,
                            capture_output=True, timeout=delai)
         if verif and r.returncode != 0:
             raise EchecE2E(f"{' '.join(map(str, commande))} : statut {r.returncode} "
@@ -463,11 +523,11 @@ class Ecran:
     def xdotool(self, *args):
         return self.sortie(["xdotool", *args])
 
-    def capture(self, nom):
-        """Saves a screenshot of the whole screen in the artefacts folder; returns its path."""
-        chemin = self.artefacts / f"{nom}-{time.strftime('%Y%m%d-%H%M%S')}.png"
-        self.sortie(["import", "-display", self.display, "-window", "root", chemin], verif=False)
-        return chemin
+    def capture(self, chemin, fenetre="root"):
+        """A screenshot of the screen (or of one window) into `chemin`; True when taken."""
+        r = subprocess.run(["import", "-display", self.display, "-window", str(fenetre),
+                            str(chemin)], env=self.env, capture_output=True, timeout=DELAI)
+        return r.returncode == 0
 
     # -- windows --
 
@@ -495,11 +555,17 @@ class Ecran:
     def etendue_forme(self, fenetre):
         """The window shape's extents from `xwininfo -shape`: (x, y, w, h), or None unshaped."""
         texte = self.sortie(["xwininfo", "-shape", "-id", fenetre])
-        m = re.search(r"Window shape extents:\s+(?:-geometry\s+)?(\d+)x(\d+)([+-]\d+)([+-]\d+)", texte)
+        m = re.search(r"Window shape extents:\s+(?:-geometry\s+)?(\d+)x(\d+)([+-]\d+)([+-]\d+)",
+                      texte)
         if not m:
             return None
         w, h, x, y = (int(g) for g in m.groups())
         return x, y, w, h
+
+    def focus(self):
+        """The window that has the keyboard focus."""
+        texte = self.sortie(["xdotool", "getwindowfocus"], verif=False).strip()
+        return int(texte) if texte.isdigit() else None
 
     def _x11(self):
         """Our own Xlib connection to the server, opened once: (libX11, libXext, display)."""
@@ -520,6 +586,11 @@ class Ecran:
                 ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                 ctypes.POINTER(ctypes.c_ulong), *[ctypes.POINTER(ctypes.c_int)] * 4,
                 ctypes.POINTER(ctypes.c_uint)]
+            x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+            x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                                ctypes.POINTER(ctypes.c_int)]
+            x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                             ctypes.POINTER(ctypes.c_int)]
             affichage = x11.XOpenDisplay(self.display.encode())
             verifier(affichage, f"XOpenDisplay({self.display}) a échoué")
             self._xlib = (x11, xext, affichage)
@@ -547,6 +618,24 @@ class Ecran:
                           ctypes.byref(fx), ctypes.byref(fy), ctypes.byref(etat))
         return x.value, y.value
 
+    def carte_touches(self):
+        """The core keyboard map, straight from the server: {keycode: (keysym, ...)}, trailing
+        NoSymbol left out."""
+        x11, _, affichage = self._x11()
+        premier, dernier = ctypes.c_int(0), ctypes.c_int(0)
+        x11.XDisplayKeycodes(affichage, ctypes.byref(premier), ctypes.byref(dernier))
+        largeur = ctypes.c_int(0)
+        nombre = dernier.value - premier.value + 1
+        p = x11.XGetKeyboardMapping(affichage, premier.value, nombre, ctypes.byref(largeur))
+        carte = {}
+        for i in range(nombre):
+            symboles = [p[i * largeur.value + j] for j in range(largeur.value)]
+            while symboles and symboles[-1] == 0:
+                symboles.pop()
+            carte[premier.value + i] = tuple(symboles)
+        x11.XFree(p)
+        return carte
+
     def activer(self, fenetre):
         """Gives a window the keyboard focus, through the window manager when there is one."""
         if self.gestionnaire == "openbox":
@@ -556,27 +645,31 @@ class Ecran:
 
     # -- pointer and keys --
 
-    def trace(self, points, pause=PERIODE_POINTEUR):
+    def trace(self, points, pause=PERIODE_POINTEUR, attendre_gestionnaire=True):
         """One stroke with the left button, as a pointer reports it: move to the first point,
         press, go along the polyline through the others with a move every few pixels
         (`deplacements_pointeur`), one every `pause` seconds, release. Points in screen
-        coordinates."""
+        coordinates. Nothing waits on the way, as a hand does not: a window manager that holds
+        the pointer from the press (openbox focuses the window clicked) has the server queue the
+        moves meanwhile, and the program reads them as the server recorded them."""
         (x0, y0), *reste = deplacements_pointeur(points)
-        self.xdotool("mousemove", x0, y0, "sleep", "0.03", "mousedown", "1")
-        if reste:
+        args = ["mousemove", x0, y0, "sleep", "0.03", "mousedown", "1"]
+        if attendre_gestionnaire and reste:
+            # Unless asked otherwise, the first move waits until the window manager lets it
+            # through, as strokes drawn by the cases other than the keyboard ones always have.
+            self.xdotool(*args)
             self.premier_deplacement(*reste[0])
-        args = []
-        for x, y in reste[1:]:
+            args, reste = [], reste[1:]
+        for x, y in reste:
             args += ["mousemove", x, y, "sleep", pause]
         args += ["sleep", "0.03", "mouseup", "1", "sleep", "0.05"]
         self.xdotool(*args)
 
     def premier_deplacement(self, x, y):
-        """The first move after a press, and a wait until the server lets it through. A window
+        """The first move after a press, and a wait until the server lets it through: a window
         manager that focuses on click holds the pointer from the press until it lets the press
-        through to the window, and the server merges the moves made meanwhile: a slow one would
-        straighten the start of a stroke. Until then the pen stays down where it is, as a hand's
-        may."""
+        through to the window. A drag of a window must start from where the window manager
+        sees the pointer."""
         self.xdotool("mousemove", x, y)
         attendre(lambda: self.pointeur() == (x, y), DELAI, "le pointeur repart après l'appui",
                  pas=0.002)
@@ -630,24 +723,20 @@ class Ecran:
     def touches(self, *touches):
         self.xdotool("key", "--clearmodifiers", "--delay", "40", *touches)
 
-    def presse_papiers(self, delai=10, temoin=None):
-        """The clipboard's text once it differs from `temoin`; `temoin` when it never does."""
-        def lire():
-            r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                               env=self.env, capture_output=True, timeout=DELAI)
-            texte = r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
-            return (texte,) if texte is not None and texte != temoin else None
-
-        try:
-            return attendre(lire, delai, "le presse-papiers change")[0]
-        except EchecE2E:
-            return temoin
+    def lire_presse_papiers(self):
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                           env=self.env, capture_output=True, timeout=DELAI)
+        return r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
 
     def poser_presse_papiers(self, texte):
-        # xclip stays in the background owning the selection until another client takes it.
+        """Makes `texte` the clipboard's, and waits until it is served. xclip forks to keep the
+        selection and exits: its child takes the selection after that, when it runs, and taken
+        later than a copy in another program it would undo the copy."""
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.env,
                        input=texte.encode(), timeout=DELAI, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        attendre(lambda: self.lire_presse_papiers() == texte, DELAI,
+                 "xclip sert le presse-papiers")
 
 
 # --------------------------------------------------------------------------------------------
@@ -678,26 +767,54 @@ class Accessibilite:
                 return app
         return None
 
-    def texte_saisi(self, pid):
-        """The text of the program's text area, lines ending in \\n; None without one. Read at
-        once over the bus, it can be ahead of input the program has not handled yet."""
-        def chercher(objet):
+    def objets(self, pid, role):
+        """The program's accessible objects of `role`; none while its tree is being rebuilt (a
+        window shown again), so that callers polling simply try again."""
+        from gi.repository import GLib
+
+        trouves = []
+
+        def parcourir(objet):
             for i in range(objet.get_child_count()):
                 enfant = objet.get_child_at_index(i)
                 if enfant is None:
                     continue
-                if enfant.get_role_name() == "text":
-                    return enfant
-                trouve = chercher(enfant)
-                if trouve is not None:
-                    return trouve
+                if enfant.get_role_name() == role:
+                    trouves.append(enfant)
+                parcourir(enfant)
+
+        try:
+            app = self._application(pid)
+            if app is not None:
+                parcourir(app)
+        except GLib.Error:
+            return []
+        return trouves
+
+    def texte_saisi(self, pid):
+        """The text of the program's text area, lines ending in \\n; None while it cannot be
+        read. Read at once over the bus, it can be ahead of input the program has not handled
+        yet."""
+        zones = self.objets(pid, "text")
+        if len(zones) != 1:
+            return None
+        try:
+            return self.Atspi.Text.get_text(zones[0], 0, -1).replace("\u2029", "\n")
+        except Exception:
             return None
 
-        app = self._application(pid)
-        zone = chercher(app) if app is not None else None
-        if zone is None:
-            return None
-        return self.Atspi.Text.get_text(zone, 0, -1).replace("\u2029", "\n")
+    def zone_a_le_focus(self, pid):
+        zones = self.objets(pid, "text")
+        return len(zones) == 1 and zones[0].get_state_set().contains(
+            self.Atspi.StateType.FOCUSED)
+
+    def presser(self, pid, nom):
+        """Presses the shown button called `nom`."""
+        for bouton in self.objets(pid, "push button"):
+            if bouton.get_name().replace("&", "") == nom and self._visible(bouton):
+                self.Atspi.Action.do_action(bouton, 0)
+                return
+        raise EchecE2E(f"pas de bouton {nom!r} affiché")
 
     def _visible(self, objet):
         etats = objet.get_state_set()
@@ -745,37 +862,32 @@ class Accessibilite:
 # The program.
 
 
-class Quilby:
-    """The real program started in `dossier`, as a user would from a terminal there."""
+class Quilby(Programme):
+    """The real program started in `dossier`, as a user would from a terminal there, on the
+    display `ecran` (its environment unless `env` is given)."""
 
-    def __init__(self, ecran, programme, dossier, env=None, args=()):
+    nom = "quilby"
+
+    def __init__(self, contexte, ecran, programme, dossier, env=None, arguments=()):
         self.ecran = ecran
         self.dossier = Path(dossier)
-        self.journal = open(ecran.temp / f"quilby-{time.monotonic_ns()}.log", "wb")
-        self.proc = subprocess.Popen([str(programme), *args], cwd=self.dossier,
-                                     env=env or ecran.env, stdin=subprocess.DEVNULL,
-                                     stdout=self.journal, stderr=subprocess.STDOUT)
-        self.pid = self.proc.pid
+        super().__init__(contexte, [programme, *arguments], env=env or ecran.env, cwd=dossier)
         self.fenetre = None
         self.taille = None
-
-    def vivant(self):
-        return self.proc.poll() is None
 
     @contextlib.contextmanager
     def suspendu(self):
         """Stops the program for the time of the block, as a machine too busy to run it would:
         what the X server sends it meanwhile waits in its connection."""
-        os.kill(self.pid, signal.SIGSTOP)
-        try:
+        with suspendre(self):
             yield
-        finally:
-            os.kill(self.pid, signal.SIGCONT)
 
     def attendre_fenetre(self, largeur, hauteur, delai=DELAI):
-        """Waits for the main window, the visible normal window of the picture's size."""
+        """Waits for the main window, the visible normal window of the picture's size, and for
+        the program to answer over the accessibility bus once it is shown (it then handles
+        input)."""
         def trouver():
-            verifier(self.vivant(), f"quilby s'est terminé (statut {self.proc.returncode})")
+            verifier(self.vivant(), f"quilby s'est terminé (statut {self.statut})")
             for f in self.ecran.fenetres_visibles(self.pid):
                 if self.ecran.type_fenetre(f) == "NORMAL":
                     x, y, w, h, visible = self.ecran.geometrie(f)
@@ -785,8 +897,8 @@ class Quilby:
 
         self.fenetre = attendre(trouver, delai, f"fenêtre principale {largeur}x{hauteur}")
         self.taille = (largeur, hauteur)
-        # The window is mapped; let the first paint and the shape settle.
-        time.sleep(0.2)
+        attendre(lambda: self.ecran.a11y.texte_saisi(self.pid) is not None, delai,
+                 "la zone de texte paraît sur le bus d'accessibilité")
         return self.fenetre
 
     def dialogues_x(self):
@@ -816,11 +928,12 @@ class Quilby:
         fx, fy, _, _, _ = self.position()
         return fx + zone[0] + x, fy + zone[1] + y
 
-    def dessiner(self, pad, points):
+    def dessiner(self, pad, points, pause=PERIODE_POINTEUR, attendre_gestionnaire=True):
         """Draws a template stroke (pad pixels) on a pad (PAD_MAJ or PAD_MIN), as a pointer
         would: see `Ecran.trace`."""
         fx, fy, _, _, _ = self.position()
-        self.ecran.trace([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points])
+        self.ecran.trace([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points], pause,
+                         attendre_gestionnaire)
 
     def texte(self, attendu=None):
         """The whole text of the text area, read through the clipboard (select all, copy): the
@@ -834,17 +947,26 @@ class Quilby:
         temoin = f"<témoin {time.monotonic_ns()}>"
         self.ecran.poser_presse_papiers(temoin)
         self.ecran.touches("ctrl+a", "ctrl+c")
-        texte = self.ecran.presse_papiers(temoin=temoin)
+        debut = time.monotonic()
+        texte = None
+        # An empty text area copies nothing: once the keys have long been handled, the
+        # accessibility bus tells an empty text area from a copy that has not come yet.
+        while True:
+            lu = self.ecran.lire_presse_papiers()
+            if lu is not None and lu != temoin:
+                texte = lu
+                break
+            ecoule = time.monotonic() - debut
+            if ecoule > 10 and self.ecran.a11y.texte_saisi(self.pid) == "":
+                texte = ""
+                break
+            if ecoule > DELAI:
+                raise EchecE2E(f"la copie du texte n'est pas arrivée en {DELAI} s ; la zone de "
+                               f"texte contient {self.ecran.a11y.texte_saisi(self.pid)!r}")
+            time.sleep(0.05)
         # Leave nothing selected, the caret at the end, as strokes expect.
         self.ecran.touches("ctrl+End")
-        if texte != temoin:
-            return texte
-        # An empty text area copies nothing. The keys have long been handled by now: the
-        # accessibility bus tells an empty text area from a copy that never came.
-        saisi = self.ecran.a11y.texte_saisi(self.pid)
-        verifier(saisi == "", f"la copie du texte n'est pas arrivée ; la zone de texte contient "
-                              f"{saisi!r}")
-        return ""
+        return texte
 
     def attendre_saisi(self, attendu, delai=10):
         """Waits until the text area shows `attendu` over the accessibility bus; True if it did.
@@ -862,16 +984,146 @@ class Quilby:
         except subprocess.TimeoutExpired:
             raise EchecE2E(f"quilby ne s'est pas terminé en {delai} s")
 
-    def arreter(self):
-        if self.vivant():
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        self.journal.close()
 
-    def journal_texte(self):
-        self.journal.flush()
-        return Path(self.journal.name).read_text(errors="replace")
+# --------------------------------------------------------------------------------------------
+# The case, its context and its report.
+
+
+@dataclass
+class Cas:
+    """One end-to-end case of a module's table (CAS_E2E). `ident` names it (CTest's e2e.<ident>);
+    `ecran`, when given, is the window manager of an X display the runner starts for it
+    ("openbox" or "aucun"), with `options_xvfb` for its server; `outil` marks what is no test
+    (run on request only). `delai` bounds it under CTest; `processeurs` is what it keeps busy."""
+    ident: str
+    fonction: Callable
+    ecran: Optional[str] = "openbox"
+    options_xvfb: tuple = ()
+    delai: int = 300
+    processeurs: int = 1
+    outil: bool = False
+
+
+def variantes(nom, fonction, gestionnaires=("openbox", "aucun"), **kw):
+    """The case `nom` once per window manager: nom.openbox, nom.aucun."""
+    return [Cas(f"{nom}.{g}", fonction, ecran=g, **kw) for g in gestionnaires]
+
+
+class Contexte:
+    """What a case works with: the runner's arguments (`args`), a folder of its own (`temp`),
+    the programs it started (`programmes`), its X display (`ecran`, when the case has one), the
+    default data (background picture, gesture alphabet)."""
+
+    def __init__(self, args, ident):
+        self.args = args
+        self.ident = ident
+        self.temp = Path(tempfile.mkdtemp(prefix=f"quilby-e2e-{nom_de_fichier(ident)}-"))
+        self.programmes = []
+        self.rapports = []  # functions adding lines to a failure report
+        self.paquets = Paquets()
+        self.ecran = None
+        self.donnees = Path(args.donnees)
+        self.largeur, self.hauteur, lignes = lire_bmp(self.donnees / "Fond.bmp")
+        self.runs = runs_image(self.largeur, self.hauteur, lignes)
+        self.gestes = lire_gestes(self.donnees / "gestes.txt")
+        self._journaux = {}
+
+    # -- programs --
+
+    def fichier_journal(self, nom):
+        n = self._journaux[nom] = self._journaux.get(nom, 0) + 1
+        return self.temp / (f"{nom}.log" if n == 1 else f"{nom}-{n}.log")
+
+    def demarrer(self, classe, *args, **kw):
+        """Starts a program of `classe`. One that ends before it is ready while Debian packages
+        are being installed (its binary or a library half replaced) is started again once dpkg
+        has finished, and the report says so; otherwise its failure ends the case."""
+        try:
+            return classe(self, *args, **kw)
+        except EchecDemarrage as e:
+            if not self.paquets.systeme_change():
+                raise
+            changes = self.paquets.changes()
+            print(f"{e} — des paquets Debian s'installaient : "
+                  f"{'; '.join(changes[-5:]) or 'dpkg au travail'} ; "
+                  f"{e.programme.nom} démarre de nouveau une fois dpkg fini", flush=True)
+            self.paquets.attendre_fin()
+            return classe(self, *args, **kw)
+
+    def lancer(self, dossier=None, programme=None, env=None, arguments=()):
+        return Quilby(self, self.ecran, programme or self.args.quilby,
+                      dossier or self.dossier(), env, arguments)
+
+    def lancer_fenetre(self, **kw):
+        app = self.lancer(**kw)
+        app.attendre_fenetre(self.largeur, self.hauteur)
+        return app
+
+    def dossier(self, fichiers=("Quilby.dico", "Fond.bmp")):
+        """A fresh working folder holding copies of the given default files."""
+        d = Path(tempfile.mkdtemp(prefix="dossier-", dir=self.temp))
+        for f in fichiers:
+            shutil.copy(self.donnees / f, d / f)
+        return d
+
+    # -- the alphabet --
+
+    def geste(self, valeur):
+        for v, points in self.gestes:
+            if v == valeur:
+                return points
+        raise EchecE2E(f"l'alphabet n'a pas de geste pour {valeur!r}")
+
+    def geste_de(self, genre, valeur=None):
+        """The first gesture whose effect is of `genre` (and `valeur`): (valeur, points)."""
+        for v, points in self.gestes:
+            effet = effet_attendu(v, False)
+            if effet and effet[0] == genre and (valeur is None or effet[1] == valeur):
+                return v, points
+        raise EchecE2E(f"l'alphabet n'a pas de geste {genre} {valeur!r}")
+
+    def lettres(self, n):
+        lettres = [(v, p) for v, p in self.gestes if len(v) == 1 and v.isalpha() and v.isascii()]
+        verifier(len(lettres) >= n, f"l'alphabet a moins de {n} lettres")
+        return lettres[:n]
+
+    # -- the end --
+
+    def rapport(self, erreur):
+        """What a failed case prints on standard error: the failure, the traceback of an
+        unexpected error, the screenshots, the packages installed meanwhile, and every program's
+        log with its process and status; the logs are kept in the artefacts folder."""
+        lignes = [f"ÉCHEC {self.ident} : {erreur}"]
+        if not isinstance(erreur, EchecE2E):
+            lignes.append(traceback.format_exc().rstrip())
+        artefacts = Path(self.args.artefacts)
+        garde = artefacts / f"{nom_de_fichier(self.ident)}-{time.strftime('%Y%m%d-%H%M%S')}"
+        garde.mkdir(parents=True, exist_ok=True)
+        if self.ecran is not None and self.ecran.xvfb.vivant():
+            if self.ecran.capture(garde / "ecran.png"):
+                lignes.append(f"capture d'écran : {garde / 'ecran.png'}")
+        for ajout in self.rapports:
+            try:
+                lignes += ajout(garde)
+            except Exception as e:  # the report goes on without what failed
+                lignes.append(f"({ajout.__name__} : {e})")
+        changes = self.paquets.changes()
+        if changes:
+            lignes.append("Le système a changé pendant le cas ; dpkg :\n  "
+                          + "\n  ".join(changes[-20:]))
+        for p in self.programmes:
+            etat = "en cours" if p.vivant() else f"terminé, statut {p.statut}"
+            journal = p.journal_texte().rstrip()
+            lignes.append(f"--- {p.nom} (pid {p.pid}, {etat}) : {len(journal)} caractères ---")
+            if journal:
+                lignes.append(journal[-4000:])
+            shutil.copy(p.journal, garde / Path(p.journal).name)
+        lignes.append(f"journaux gardés dans {garde}")
+        print("\n".join(lignes), file=sys.stderr, flush=True)
+
+    def nettoyer(self):
+        if self.ecran is not None:
+            self.ecran.fermer()
+        for p in reversed(self.programmes):
+            p.arreter()
+        shutil.rmtree(self.temp, ignore_errors=True)

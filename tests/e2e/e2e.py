@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Quilby's end-to-end runner: one table of cases, gathered from the modules of this folder.
+
+A module joins the table by defining CAS_E2E, a list of harnais.Cas (cas.py: the window;
+envoi.py: quilby --envoyer; wayland.py: what Wayland shows): nothing here names them.
+
+    e2e.py --lister                      the cases, one a line: ident, CTest timeout, processors
+    e2e.py IDENT [IDENT...] [-j N] ...   runs the cases named (shell patterns allowed; none: all
+                                         the tests), N at a time, each in its own process, with
+                                         its own X display, bus and folder
+
+A case run alone ends with 0 when it passes, 1 when it fails (its report on standard error: the
+failure, screenshots, and every program's log, kept in the artefacts folder) and 77 when this
+machine lacks something it needs (one line says what). Several: 1 when any failed.
+"""
+
+import argparse
+import fnmatch
+import importlib
+import re
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ICI = Path(__file__).resolve().parent
+sys.path.insert(0, str(ICI))
+
+SAUTE = 77  # CTest's SKIP_RETURN_CODE
+CHEMINS = ("quilby", "quilby_dico", "recepteur", "donnees", "artefacts", "construction",
+           "greffons", "sortie")
+
+
+def table():
+    """Every case of every module of this folder that defines CAS_E2E, by ident."""
+    cas = {}
+    for fichier in sorted(ICI.glob("*.py")):
+        if not re.search(r"^CAS_E2E\b", fichier.read_text(encoding="utf-8"), re.MULTILINE):
+            continue
+        module = importlib.import_module(fichier.stem)
+        for c in module.CAS_E2E:
+            if c.ident in cas:
+                raise SystemExit(f"deux cas {c.ident} ({fichier.name})")
+            cas[c.ident] = c
+    return cas
+
+
+def executer(cas, args):
+    """Runs one case in this process; returns its exit status."""
+    from harnais import Contexte, Ecran, Saut
+
+    debut = time.monotonic()
+    c = Contexte(args, cas.ident)
+    try:
+        if cas.ecran is not None:
+            c.ecran = Ecran(c, cas.ecran, cas.options_xvfb)
+        cas.fonction(c)
+    except Saut as e:
+        print(f"IGNORÉ {cas.ident} : {e}", flush=True)
+        return SAUTE
+    except Exception as e:
+        c.rapport(e)
+        return 1
+    finally:
+        c.nettoyer()
+    print(f"{cas.ident} : réussi en {time.monotonic() - debut:.1f} s", flush=True)
+    return 0
+
+
+def executer_en_parallele(choisis, args, largeur):
+    """Runs the cases `largeur` at a time, each in a process of its own (the accessibility
+    library holds one bus per process); prints each one's output as it ends."""
+    options = []
+    for nom in CHEMINS:
+        if getattr(args, nom):
+            options += [f"--{nom.replace('_', '-')}", getattr(args, nom)]
+
+    def un(cas):
+        debut = time.monotonic()
+        r = subprocess.run([sys.executable, str(Path(__file__).resolve()), cas.ident, *options],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        duree = time.monotonic() - debut
+        sortie = r.stdout.decode(errors="replace").rstrip()
+        etat = {0: "réussi", SAUTE: "ignoré"}.get(r.returncode, f"ÉCHEC (statut {r.returncode})")
+        print(f"=== {cas.ident} : {etat} en {duree:.1f} s\n{sortie}", flush=True)
+        return r.returncode
+
+    debut = time.monotonic()
+    with ThreadPoolExecutor(max_workers=largeur) as pool:
+        statuts = list(pool.map(un, choisis))
+    echecs = [c.ident for c, s in zip(choisis, statuts) if s not in (0, SAUTE)]
+    print(f"{len(choisis)} cas en {time.monotonic() - debut:.1f} s, {largeur} à la fois : "
+          f"{statuts.count(0)} réussis, {statuts.count(SAUTE)} ignorés, {len(echecs)} échecs"
+          + (f" ({', '.join(echecs)})" if echecs else ""))
+    return 1 if echecs else 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("cas", nargs="*", help="idents or shell patterns; none: every test")
+    p.add_argument("--lister", action="store_true", help="lists the cases and ends")
+    p.add_argument("-j", "--parallele", type=int, default=1, help="cases at a time")
+    p.add_argument("--quilby")
+    p.add_argument("--quilby-dico")
+    p.add_argument("--recepteur", help="the receiver of the sending cases (quilby_recepteur)")
+    p.add_argument("--donnees", help="folder holding the default data files")
+    p.add_argument("--artefacts", help="where failed cases leave screenshots and logs")
+    p.add_argument("--construction", help="build folder, for the installed case")
+    p.add_argument("--greffons", default="/usr/lib/x86_64-linux-gnu/qt6/plugins",
+                   help="Qt's plugin folder")
+    p.add_argument("--sortie", help="file a tool case writes")
+    args = p.parse_args()
+
+    cas = table()
+    if args.lister:
+        for c in cas.values():
+            if not c.outil:
+                print(c.ident, c.delai, c.processeurs)
+        return 0
+    for nom in ("quilby", "donnees", "artefacts"):
+        if not getattr(args, nom):
+            p.error(f"--{nom} manquant")
+    # The program starts in folders of its own: every path given here must hold from there.
+    for nom in CHEMINS:
+        if getattr(args, nom):
+            setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
+
+    if args.cas:
+        choisis = [c for c in cas.values()
+                   if any(fnmatch.fnmatchcase(c.ident, m) for m in args.cas)]
+        inconnus = [m for m in args.cas if not any(fnmatch.fnmatchcase(i, m) for i in cas)]
+        if inconnus:
+            p.error(f"cas inconnus : {', '.join(inconnus)} ; les cas : {', '.join(cas)}")
+    else:
+        choisis = [c for c in cas.values() if not c.outil]
+    if len(choisis) == 1:
+        return executer(choisis[0], args)
+    return executer_en_parallele(choisis, args, max(1, args.parallele))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

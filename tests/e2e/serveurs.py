@@ -1,0 +1,270 @@
+"""The programs an end-to-end case starts: one class for each (Xvfb, the session bus, openbox,
+weston, the stand-in portal, Quilby, the receiver), all on the same footing (`Programme`).
+
+Each keeps what it writes in a log file of the case's folder, and joins the case's list of
+programs: when the case fails, the runner prints every program's log, its process and its exit
+status. A program that must announce itself (a display number, a bus address, a D-Bus name owned)
+writes one line on a pipe; one that ends before it has, ends the case with its status and its log.
+A program's start waits for something it does (that line, a socket, a window), never a time.
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+from commun import DELAI, EchecE2E, attendre
+
+ICI = Path(__file__).resolve().parent
+
+
+class EchecDemarrage(EchecE2E):
+    """A program ended, or never said it was ready, while it started."""
+
+    def __init__(self, programme, message):
+        super().__init__(message)
+        self.programme = programme
+
+
+class Programme:
+    """A program started for the case. `nom` names it in reports; what it writes goes to
+    `<case folder>/<nom>.log` (standard output too, unless `sortie` is False, or "tube" for a
+    pipe the harness reads). Subclasses start it in `__init__` and wait there until it is
+    ready."""
+
+    nom = "programme"
+
+    def __init__(self, contexte, commande, env, nom=None, sortie=True, **kw):
+        self.contexte = contexte
+        if nom is not None:
+            self.nom = nom
+        self.journal = contexte.fichier_journal(self.nom)
+        self._flux = open(self.journal, "wb")
+        sorties = {True: self._flux, False: subprocess.DEVNULL, "tube": subprocess.PIPE}
+        self.proc = subprocess.Popen(
+            [str(a) for a in commande], env=env, stdin=subprocess.DEVNULL,
+            stdout=sorties[sortie], stderr=self._flux, **kw)
+        self.pid = self.proc.pid
+        contexte.programmes.append(self)
+
+    def vivant(self):
+        return self.proc.poll() is None
+
+    @property
+    def statut(self):
+        return self.proc.poll()
+
+    def journal_texte(self):
+        if not self._flux.closed:
+            self._flux.flush()
+        return Path(self.journal).read_text(errors="replace")
+
+    def echec_demarrage(self, quoi):
+        """Ends the start: the program ended (its status once it has), or never did `quoi`."""
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
+        journal = self.journal_texte().strip()
+        etat = (f"s'est terminé (statut {self.statut})" if self.statut is not None
+                else "tourne toujours")
+        raise EchecDemarrage(self, f"{self.nom} {etat} sans {quoi}"
+                                   + (f" ; il a écrit :\n{journal[-3000:]}" if journal else ""))
+
+    def lire_annonce(self, lecture, quoi, delai=DELAI):
+        """The line the program writes on the pipe `lecture` once ready (a display number, an
+        address, a name owned); the pipe is closed afterwards."""
+        ligne = b""
+        fin = time.monotonic() + delai
+        try:
+            while not ligne.endswith(b"\n"):
+                reste = fin - time.monotonic()
+                if reste <= 0:
+                    self.echec_demarrage(quoi)
+                pret, _, _ = select.select([lecture], [], [], min(reste, 0.5))
+                if pret:
+                    morceau = os.read(lecture, 256)
+                    if not morceau:  # the program closed the pipe: it ended, or is ending
+                        self.echec_demarrage(quoi)
+                    ligne += morceau
+                elif not self.vivant():
+                    self.echec_demarrage(quoi)
+        finally:
+            os.close(lecture)
+        return ligne.decode().strip()
+
+    def arreter(self):
+        if self.vivant():
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if not self._flux.closed:
+            self._flux.close()
+
+    @staticmethod
+    def tube():
+        """A pipe whose write end a started program inherits: (read, write)."""
+        return os.pipe()
+
+
+class Xvfb(Programme):
+    """The virtual X server, on a display number it picks itself (-displayfd)."""
+
+    nom = "xvfb"
+    LARGEUR, HAUTEUR = 1024, 768
+
+    def __init__(self, contexte, options=()):
+        lecture, ecriture = self.tube()
+        super().__init__(
+            contexte,
+            ["Xvfb", "-displayfd", str(ecriture), "-screen", "0",
+             f"{self.LARGEUR}x{self.HAUTEUR}x24", "-dpi", "96", "-nolisten", "tcp", "-noreset",
+             *options],
+            env=os.environ, pass_fds=(ecriture,), sortie=False)
+        os.close(ecriture)
+        self.display = ":" + self.lire_annonce(lecture, "donner de numéro d'affichage")
+
+
+class BusSession(Programme):
+    """A private D-Bus session bus; what it starts (the accessibility bus) ends with it."""
+
+    nom = "dbus-daemon"
+
+    def __init__(self, contexte, env):
+        lecture, ecriture = self.tube()
+        super().__init__(
+            contexte,
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--print-address={ecriture}"],
+            env=env, pass_fds=(ecriture,), sortie=False)
+        os.close(ecriture)
+        self.adresse = self.lire_annonce(lecture, "donner son adresse")
+
+
+def propriete_racine(env, nom):
+    r = subprocess.run(["xprop", "-root", nom], env=env, capture_output=True, timeout=DELAI)
+    return r.stdout.decode(errors="replace") if r.returncode == 0 else ""
+
+
+class Openbox(Programme):
+    """The openbox window manager. Ready once it has said on the root window that it manages
+    the screen (it then gets every window's map request) and has loaded its theme, late in its
+    start."""
+
+    nom = "openbox"
+
+    def __init__(self, contexte, env):
+        super().__init__(contexte, ["openbox", "--sm-disable"], env=env)
+
+        def pret():
+            if not self.vivant():
+                self.echec_demarrage("gérer l'écran")
+            return ("window id" in propriete_racine(env, "_NET_SUPPORTING_WM_CHECK")
+                    and "=" in propriete_racine(env, "_OB_THEME"))
+
+        attendre(pret, DELAI, "openbox prêt")
+
+
+class Weston(Programme):
+    """The weston compositor. `dorsal` "x11": its output is a window of the case's X server, so
+    that the pointer events drawn there reach its clients; "headless": no output at all. With
+    `kiosque`, the kiosk shell gives the one client window the whole output (`largeur` x
+    `hauteur`); otherwise the desktop shell, without panel or animations, on a desktop of colour
+    `bureau`, with the debug protocol that weston-screenshooter reads the output through."""
+
+    nom = "weston"
+    _numero = 0
+
+    def __init__(self, contexte, env, dorsal="x11", largeur=1024, hauteur=768, kiosque=False,
+                 bureau=(0x20, 0x40, 0x60)):
+        Weston._numero += 1
+        self.prise = f"quilby-{os.getpid()}-{Weston._numero}"
+        self.runtime = Path(contexte.temp) / f"runtime-{self.prise}"
+        self.runtime.mkdir(mode=0o700)
+        self.env = dict(env, XDG_RUNTIME_DIR=str(self.runtime))
+        commande = ["weston", f"--backend={dorsal}-backend.so", f"--socket={self.prise}",
+                    f"--width={largeur}", f"--height={hauteur}", "--use-pixman", "--idle-time=0"]
+        if kiosque:
+            commande += ["--shell=kiosk-shell.so", "--no-config"]
+        else:
+            ini = Path(contexte.temp) / f"{self.prise}.ini"
+            ini.write_text(f"""[core]
+idle-time=0
+
+[shell]
+panel-position=none
+background-color=0xff{bureau[0]:02x}{bureau[1]:02x}{bureau[2]:02x}
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+""")
+            commande += ["--debug", f"--config={ini}"]
+        super().__init__(contexte, commande, env=self.env)
+        self.dorsal = dorsal
+        prise = self.runtime / self.prise
+
+        def prete():
+            if not self.vivant():
+                self.echec_demarrage("ouvrir sa prise Wayland")
+            return prise.exists()
+
+        attendre(prete, DELAI, "weston ouvre sa prise Wayland")
+
+    def env_client(self, base):
+        """The environment of a Wayland client of this weston: no X display to fall back on."""
+        env = {k: v for k, v in base.items() if k != "DISPLAY"}
+        env.update(XDG_RUNTIME_DIR=str(self.runtime), WAYLAND_DISPLAY=self.prise,
+                   QT_QPA_PLATFORM="wayland", XDG_SESSION_TYPE="wayland")
+        return env
+
+
+class PortailFactice(Programme):
+    """The stand-in desktop portal (portail_factice.py) on the case's session bus; ready once
+    it owns its D-Bus name. What it is asked goes to a journal of its own, one JSON a line."""
+
+    nom = "portail"
+
+    def __init__(self, contexte, env, *options):
+        self.chemin_appels = Path(contexte.temp) / f"portail-{time.monotonic_ns()}.jsonl"
+        self.chemin_appels.touch()
+        lecture, ecriture = self.tube()
+        super().__init__(
+            contexte,
+            [sys.executable, ICI / "portail_factice.py", "--adresse",
+             env["DBUS_SESSION_BUS_ADDRESS"], "--journal", self.chemin_appels, "--annonce",
+             str(ecriture), *options],
+            env=env, pass_fds=(ecriture,), sortie=False)
+        os.close(ecriture)
+        self.lire_annonce(lecture, "prendre son nom sur le bus")
+
+    def appels(self):
+        import json
+
+        lignes = self.chemin_appels.read_text(encoding="utf-8").splitlines()
+        return [json.loads(l) for l in lignes if l.strip()]
+
+    def noms(self):
+        return [a["appel"] for a in self.appels()]
+
+
+def suspendre(programme):
+    """Stops a program for the time of a `with` block, as a machine too busy to run it would."""
+    import contextlib
+
+    @contextlib.contextmanager
+    def bloc():
+        os.kill(programme.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(programme.pid, signal.SIGCONT)
+
+    return bloc()
