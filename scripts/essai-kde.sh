@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # quilby --envoyer on KDE Plasma's compositor (KWin, headless) with KDE's portal back-end.
-#   scripts/essai-kde.sh [PRESET [CAS...]]     PRESET: dev (default); CAS: those of kde.py
+#   scripts/essai-kde.sh [PRESET [CAS...]]     PRESET: dev (default); CAS: phrase absent arret
+#                                              lettres (the kde.* cases of tests/e2e/e2e.py)
 # Installs what the session needs (some 350 Debian packages, KDE's dialogs among them: too many
 # for the test suite's set), builds quilby and the Qt receiver, and runs each case with each
-# receiver. Ends with the number of failed cases.
+# receiver. Ends with 1 when a case failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 paquets=(kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
@@ -25,16 +26,12 @@ shift || true
 cas=("$@")
 [ ${#cas[@]} -eq 0 ] && cas=(phrase absent arret lettres)
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j2 --target quilby quilby_recepteur
+cmake --build --preset "$preset" -j2 --target quilby quilby-dico quilby_recepteur
 b="build/$preset"
-echecs=0
-for c in "${cas[@]}"; do
-    for r in gtk qt; do
-        [ "$c" = lettres ] && [ "$r" = qt ] && continue
-        /usr/bin/python3 tests/e2e/kde.py "$c" --recepteur "$r" --quilby "$b/bin/quilby" \
-            --quilby-recepteur "$b/tests/e2e/quilby_recepteur" --donnees data \
-            --artefacts "$b/tests/e2e/artefacts" || { [ $? -eq 77 ] || echecs=$((echecs + 1)); }
-    done
-done
-echo "Cas échoués : $echecs"
-exit "$echecs"
+motifs=()
+for c in "${cas[@]}"; do motifs+=("kde.$c.*"); done
+# One case at a time: a session keeps both cores of a small machine busy. The runner ends with 1
+# when any failed and prints the count.
+/usr/bin/python3 tests/e2e/e2e.py "${motifs[@]}" -j 1 --quilby "$b/bin/quilby" \
+    --quilby-dico "$b/bin/quilby-dico" --recepteur "$b/tests/e2e/quilby_recepteur" \
+    --donnees data --artefacts "$b/tests/e2e/artefacts"

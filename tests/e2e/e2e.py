@@ -54,7 +54,7 @@ def executer(cas, args):
     c = Contexte(args, cas.ident)
     try:
         if cas.ecran is not None:
-            c.ecran = Ecran(c, cas.ecran, cas.options_xvfb)
+            c.ecran = Ecran(c, cas.ecran, cas.options_xvfb, cas.bus_sans_portail)
         cas.fonction(c)
     except Saut as e:
         print(f"IGNORÉ {cas.ident} : {e}", flush=True)

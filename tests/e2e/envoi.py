@@ -40,6 +40,9 @@ RAISON_FERMEE = texte_source("a mis fin à la session")
 RAISON_SANS_BUREAU = texte_source("n'offre pas le contrôle à distance")
 RAISON_SANS_CLAVIER = texte_source("ne permet pas de contrôler le clavier")
 RAISON_CLAVIER_REFUSE = texte_source("Le clavier n'a pas été accordé")
+RAISON_MUET = texte_source("ne répond plus")
+# The notice over a pad for a character the layout lacks; %1 stands for the character.
+AVIS_ABSENT = texte_source("n'est pas sur le clavier")
 
 
 def effet(valeur, majuscules):
@@ -490,8 +493,11 @@ def lancer_wayland(c, weston):
 
     def montree():
         verifier(app.vivant(), "quilby s'est terminé")
-        return ecran.capture(capture, weston.fenetre) and \
-            fond.trouver(Image.lire(capture)) == (0, 0)
+        if ecran.capture(capture, weston.fenetre) and fond.trouver(Image.lire(capture)) == (0, 0):
+            return True
+        # A portal that answers at once (none on the bus, one without what is needed) has the
+        # program's box over the window before its picture is ever seen whole.
+        return bool(ecran.a11y.dialogues(app.pid))
 
     attendre(montree, DELAI, "la fenêtre de quilby paraît dans weston", pas=0.2)
     attendre(lambda: len(ecran.a11y.objets(app.pid, "text")) == 1, DELAI,

@@ -1,6 +1,5 @@
-#!/usr/bin/env python3
 """End-to-end cases of `quilby --envoyer` against the stand-in portal, about the key calls
-themselves: `envoi_portail.py CAS ...`. The program runs in weston (itself a window of an Xvfb, so
+themselves (run by e2e.py: portail_*). The program runs in weston (itself a window of an Xvfb, so
 that strokes are drawn with real pointer events), the stand-in portal on the private session bus.
 
 - desordre: the portal passes key calls on in any order, as the real one does on its threads; the
@@ -14,30 +13,18 @@ that strokes are drawn with real pointer events), the stand-in portal on the pri
 - xwayland: a Wayland session where Qt runs on X11 (here an Xvfb with openbox standing for
   XWayland): the portal, not XTEST; the window named as the dialog's parent; what the layout
   lacks shown over the pad.
-
-The servers and the program come from envoi.py and harnais.py.
 """
 
-import argparse
 import os
 import stat
-import subprocess
-import sys
 import time
 from pathlib import Path
-from unittest import mock
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-import harnais  # noqa: E402
-from cas import Contexte  # noqa: E402
-from envoi import (  # noqa: E402
-    TEXTE_FINAL, TRAITS, Portail, Weston, cas_portail_absent, comparer_zone, dessiner,
-    dessiner_traits, dossier_envoi, etat_fenetre, geste, lancer_wayland, objets, programme_envoi,
-    refus_puis_mode_ordinaire, session_de, symboles_attendus)
-from harnais import PAD_MAJ, PAD_MIN, Ecran, attendre, verifier  # noqa: E402
-
-RAISON_MUET = "Le portail du bureau ne répond plus."
+from envoi import (
+    AVIS_ABSENT, RAISON_MUET, RAISON_PORTAIL_ABSENT, TEXTE_FINAL, TRAITS, comparer_zone,
+    dessiner, dessiner_traits, etat_fenetre, geste, lancer_envoi, lancer_wayland,
+    refus_puis_mode_ordinaire, session_de, symboles_attendus, weston_kiosque)
+from harnais import PAD_MAJ, PAD_MIN, Cas, PortailFactice, attendre, verifier
 
 
 def appels_touches(portail):
@@ -45,8 +32,8 @@ def appels_touches(portail):
 
 
 def demarrer(c, *options):
-    portail = Portail(c.ecran, *options)
-    weston = Weston(c.ecran, c.largeur, c.hauteur)
+    portail = c.demarrer(PortailFactice, c.ecran.env, *options)
+    weston = weston_kiosque(c)
     app = lancer_wayland(c, weston)
     attendre(lambda: "Start" in portail.noms(), 10,
              lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
@@ -104,10 +91,11 @@ def cas_jeton(c):
     token that start gives replaces it."""
     ecran = c.ecran
     fichier = Path(ecran.env["XDG_STATE_HOME"]) / "quilby" / "jeton-portail"
-    weston = Weston(ecran, c.largeur, c.hauteur)
+    weston = weston_kiosque(c)
     offerts = []
     for version, jeton in ((1, "jeton-v1"), (2, "jeton-1"), (2, "jeton-2")):
-        portail = Portail(ecran, "--version", str(version), "--jeton", jeton)
+        portail = c.demarrer(PortailFactice, ecran.env, "--version", str(version), "--jeton",
+                             jeton)
         app = lancer_wayland(c, weston)
         attendre(lambda: "Start" in portail.noms(), 10,
                  lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
@@ -128,8 +116,7 @@ def cas_jeton(c):
             mode = stat.S_IMODE(os.stat(fichier).st_mode)
             verifier(mode == 0o600, f"{fichier} a le mode {mode:o}, pas 600")
         app.arreter()
-        portail.proc.terminate()
-        portail.proc.wait(5)
+        portail.arreter()
     verifier(offerts == [None, "jeton-1"], f"jetons offerts au portail : {offerts}")
 
 
@@ -140,10 +127,10 @@ def cas_xwayland(c):
     does; it never takes the focus. A character the X server's layout (US) lacks is not sent:
     a notice over its pad says so, and the text area keeps it."""
     ecran = c.ecran
-    accord = ecran.temp / "accord"
-    portail = Portail(ecran, "--attendre", accord)
-    env = dict(ecran.env, XDG_SESSION_TYPE="wayland")
-    app = c.lancer_fenetre(dossier=dossier_envoi(c), programme=programme_envoi(c), env=env)
+    accord = c.temp / "accord"
+    portail = c.demarrer(PortailFactice, ecran.env, "--attendre", accord)
+    app = lancer_envoi(c, env=dict(ecran.env, XDG_SESSION_TYPE="wayland"))
+    app.attendre_fenetre(c.largeur, c.hauteur)
     attendre(lambda: "Start" in portail.noms(), 10,
              lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
     debut = next(a for a in portail.appels() if a["appel"] == "Start")["arguments"]
@@ -164,92 +151,28 @@ def cas_xwayland(c):
              f"touches passées {recus} : H et l, pas é")
     comparer_zone(ecran, app.pid, "Hél", "la zone de texte de quilby")
     dessiner(app, PAD_MIN, geste(c, "é"))
-    avis = attendre(lambda: [o.get_name() for o in objets(ecran.a11y, app.pid, "label")
-                             if "clavier" in (o.get_name() or "")], 10, "l'avis sur le pavé")
-    verifier(avis == ["« é » n'est pas sur le clavier : non envoyé"], f"avis {avis}")
-
-
-BUS_SANS_PORTAIL = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>{services}</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-
-class EcranSansPortail(Ecran):
-    """The same X server, with a session bus that starts the accessibility bus alone: no desktop
-    portal installed on the machine is started on demand."""
-
-    def _demarrer(self):
-        services = self.temp / "services"
-        services.mkdir()
-        for nom in ("org.a11y.Bus.service",):
-            source = Path("/usr/share/dbus-1/services") / nom
-            if source.exists():
-                (services / nom).write_bytes(source.read_bytes())
-        configuration = self.temp / "bus.conf"
-        configuration.write_text(BUS_SANS_PORTAIL.format(services=services))
-        lancer = subprocess.Popen
-
-        def sans_portail(commande, *args, **kw):
-            if commande and commande[0] == "dbus-daemon":
-                commande = [f"--config-file={configuration}" if a == "--session" else a
-                            for a in commande]
-            return lancer(commande, *args, **kw)
-
-        with mock.patch.object(harnais.subprocess, "Popen", sans_portail):
-            super()._demarrer()
+    debut, fin = AVIS_ABSENT.split("%1")
+    avis = attendre(lambda: [o.get_name() for o in ecran.a11y.objets(app.pid, "label")
+                             if (o.get_name() or "").startswith(debut)
+                             and o.get_name().endswith(fin)], 10, "l'avis sur le pavé")
+    verifier(avis == [AVIS_ABSENT.replace("%1", "é")], f"avis {avis}")
 
 
 def cas_absent(c):
     """No portal on the session bus, even where one is installed: one box says so, then the
-    default mode."""
-    cas_portail_absent(c)
+    default mode. The case's bus (see `Cas.bus_sans_portail`) starts the accessibility bus
+    alone."""
+    weston = weston_kiosque(c)
+    app = lancer_wayland(c, weston)
+    refus_puis_mode_ordinaire(c, app, RAISON_PORTAIL_ABSENT)
 
 
-CAS = {"desordre": cas_desordre, "muet": cas_muet, "jeton": cas_jeton,
-       "xwayland": cas_xwayland, "absent": cas_absent}
-
-
-def main():
-    p = argparse.ArgumentParser(description=__doc__,
-                                formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("cas", choices=sorted(CAS))
-    p.add_argument("--quilby", required=True)
-    p.add_argument("--donnees", required=True, help="folder holding the default data files")
-    p.add_argument("--artefacts", required=True, help="where failure screenshots go")
-    args = p.parse_args()
-    for nom in ("quilby", "donnees", "artefacts"):
-        setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
-
-    nom = f"portail-{args.cas}"
-    debut = time.monotonic()
-    args.gestionnaire = gestionnaire = "openbox" if args.cas == "xwayland" else "aucun"
-    classe = EcranSansPortail if args.cas == "absent" else Ecran
-    with classe(args.artefacts, nom, gestionnaire) as ecran:
-        # What the program keeps of a grant stays in the case's folder.
-        ecran.env["XDG_STATE_HOME"] = str(ecran.temp / "etat")
-        c = Contexte(args, ecran)
-        try:
-            CAS[args.cas](c)
-        except Exception as e:
-            harnais.rapporter_echec(nom, e, ecran.capture(nom), c.applications)
-            c.nettoyer()
-            return 1
-        c.nettoyer()
-    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+# Cases in weston without a window manager, but xwayland, where openbox stands for the one an
+# XWayland session has.
+CAS_E2E = [
+    Cas("portail_desordre", cas_desordre, ecran="aucun"),
+    Cas("portail_muet", cas_muet, ecran="aucun"),
+    Cas("portail_jeton", cas_jeton, ecran="aucun"),
+    Cas("portail_xwayland", cas_xwayland, ecran="openbox"),
+    Cas("portail_absent", cas_absent, ecran="aucun", bus_sans_portail=True),
+]

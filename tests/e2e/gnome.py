@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
-"""End-to-end cases of `quilby --envoyer` on a real GNOME compositor: `gnome.py CAS ...`.
+"""End-to-end cases of `quilby --envoyer` on a real GNOME compositor (run by e2e.py: gnome.*).
 
-The session is the one a GNOME user has, headless: mutter 43 (`--headless --wayland` on a virtual
+The session is the one a GNOME user has, headless: mutter (`--headless --wayland` on a virtual
 monitor, with Xwayland), pipewire and wireplumber, the desktop portal and GNOME's portal back-end,
 on a private session bus, XDG_CURRENT_DESKTOP=GNOME, XDG_SESSION_TYPE=wayland. The user's
 application is a native Wayland receiver, GTK 4 (recepteur_gtk.py) or Qt 6 (quilby_recepteur
@@ -13,38 +12,28 @@ mouse reports them, and the portal's permission dialog is answered with the poin
 then Share), found through the accessibility bus. Screenshots are one-shot ScreenCast streams read
 through pipewire.
 
-Ends with 77 (skipped, one line saying why) when a part of the session is not installed.
+Every program of the session is one of serveurs.py's, in the case's list: a failed case prints
+their logs. A case ends skipped (one line saying why) when a part of the session is not installed.
 """
 
-import argparse
-import json
 import os
 import re
 import shutil
 import signal
 import stat
 import subprocess
-import sys
-import tempfile
-import threading
 import time
+from functools import partial
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from envoi import (
+    AVIS_ABSENT, RAISON_MUET, RAISON_REFUS, boite_refus, comparer_zone, dessiner, dessiner_traits, lancer_envoi, texte_zone)
+from harnais import (
+    DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, BusSession, Cas, Compositeur,
+    EchecE2E, Pipewire, RecepteurWayland, Saut, ServiceBus, Wireplumber, appliquer_touche,
+    attendre, deplacements_pointeur, effet_attendu, env_sans_session, lire_bmp, verifier)
+from wayland import Image
 
-import harnais  # noqa: E402
-from cas import Contexte  # noqa: E402
-from envoi import (  # noqa: E402
-    RAISON_REFUS, boite_refus, comparer_zone, dessiner, dessiner_traits, objets,
-    programme_envoi, texte_zone)
-from envoi_portail import RAISON_MUET  # noqa: E402
-from harnais import (  # noqa: E402
-    DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, EchecE2E, appliquer_touche,
-    attendre, deplacements_pointeur, effet_attendu, lire_bmp, lire_ligne_annoncee, verifier)
-from wayland import Image  # noqa: E402
-
-ICI = Path(__file__).resolve().parent
-SAUT = 77
 LARGEUR, HAUTEUR = 1024, 768
 
 PORTAIL = "org.freedesktop.portal.Desktop"
@@ -52,9 +41,8 @@ CHEMIN_PORTAIL = "/org/freedesktop/portal/desktop"
 RD = "org.gnome.Mutter.RemoteDesktop"
 SC = "org.gnome.Mutter.ScreenCast"
 
-
-class Manque(Exception):
-    """What this machine lacks to run the cases."""
+# What this machine lacks: the case ends skipped, saying why.
+Manque = Saut
 
 
 def programmes_requis():
@@ -78,22 +66,6 @@ def programmes_requis():
         raise Manque(f"liaisons GObject : {e}")
 
 
-def enfants(pid):
-    """The processes whose parent is `pid`: list of (pid, command line)."""
-    trouves = []
-    for entree in Path("/proc").iterdir():
-        if not entree.name.isdigit():
-            continue
-        try:
-            champs = (entree / "stat").read_text().rsplit(")", 1)[1].split()
-            if int(champs[1]) == pid:
-                ligne = (entree / "cmdline").read_bytes().split(b"\0")
-                trouves.append((int(entree.name), [a.decode(errors="replace") for a in ligne]))
-        except (OSError, IndexError, ValueError):
-            continue
-    return trouves
-
-
 def repertoire_x11_utilisable():
     """mutter refuses to start Xwayland when /tmp/.X11-unix is not world-writable and sticky, as
     the X server of another test may have left it (1755)."""
@@ -105,54 +77,25 @@ def repertoire_x11_utilisable():
 
 
 class SessionGnome:
-    """A headless GNOME session of its own: private bus, pipewire, mutter with Xwayland, the
-    portals. Use as a context manager; `env` is the environment of its clients."""
-
-    def __init__(self, artefacts, nom):
-        self.artefacts = Path(artefacts)
-        self.nom = nom
-        self.processus = []
-        self.temp = Path(tempfile.mkdtemp(prefix=f"quilby-gnome-{nom}-"))
-        self.env = None
-        self.compositeur = None
-        self.portail = None
-        self.portail_gnome = None
-        self.a11y = None
-        self.pilote = None
-
-    def __enter__(self):
-        try:
-            self._demarrer()
-        except BaseException:
-            self.arreter()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.arreter()
-        return False
-
-    def journal(self, nom):
-        return open(self.temp / f"{nom}.log", "ab")
-
-    def lancer(self, commande, nom, env=None, **kw):
-        proc = subprocess.Popen([str(c) for c in commande], env=env or self.env,
-                                stdin=subprocess.DEVNULL, stdout=kw.pop("stdout", self.journal(nom)),
-                                stderr=subprocess.STDOUT if "stdout" not in kw else self.journal(nom),
-                                **kw)
-        self.processus.append(proc)
-        return proc
+    """A headless GNOME session of the case's own: private bus, pipewire, mutter with Xwayland,
+    the portals, each program started through the case (`c.demarrer`), so that it stops with
+    the case and its log goes into the report. `env` is the environment of its clients; the
+    session stands for the case's screen (`c.ecran`)."""
 
     bureau = "GNOME"
 
-    def _demarrer(self):
+    def __init__(self, c):
+        self.contexte = c
+        self.temp = c.temp
+        self.a11y = None
+        self.pilote = None
+        self._bus = None
         self.programmes_requis()
-        runtime = self.temp / "runtime"
+        runtime = self.temp / "runtime-session"
         runtime.mkdir(mode=0o700)
         self.socket = f"quilby-{os.getpid()}"
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_", "DBUS_", "XDG_", "AT_SPI", "GDK_", "GTK_"))
-               and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        env = {k: v for k, v in env_sans_session().items()
+               if not k.startswith(("GDK_", "GTK_")) and k != "SESSION_MANAGER"}
         env.update(
             XDG_RUNTIME_DIR=str(runtime),
             XDG_CONFIG_HOME=str(self.temp / "config"),
@@ -170,38 +113,30 @@ class SessionGnome:
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
         )
         self.env = env
-
-        lecture, ecriture = os.pipe()
-        bus = self.lancer(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                           f"--print-address={ecriture}"], "dbus", pass_fds=(ecriture,))
-        os.close(ecriture)
-        env["DBUS_SESSION_BUS_ADDRESS"] = lire_ligne_annoncee(lecture, bus, "dbus-daemon",
-                                                              "son adresse")
-
-        pipewire = self.lancer(["pipewire"], "pipewire")
-        attendre(lambda: verifier(pipewire.poll() is None, "pipewire s'est terminé") or
-                 (runtime / "pipewire-0").exists(), DELAI, "pipewire démarre")
-        self.lancer(["wireplumber"], "wireplumber")
-        self.demarrer_compositeur(runtime)
-        env["DISPLAY"] = attendre(self._affichage_xwayland, DELAI, "Xwayland démarre")
-        bus_env = self.bus()
-        bus_env.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "UpdateActivationEnvironment",
-                          self._variant("(a{ss})", ({"DISPLAY": env["DISPLAY"],
-                                                      "WAYLAND_DISPLAY": self.socket},)),
-                          None, 0, 5000, None)
-        if "XAUTHORITY" in env:  # for the accessibility library's own X calls
-            os.environ["XAUTHORITY"] = env["XAUTHORITY"]
+        env["DBUS_SESSION_BUS_ADDRESS"] = c.demarrer(BusSession, env).adresse
+        c.demarrer(Pipewire, env)
+        c.demarrer(Wireplumber, env)
+        self.compositeur = self.demarrer_compositeur()
+        affichage, auth = attendre(self.compositeur.affichage_xwayland, DELAI,
+                                   "Xwayland démarre")
+        env["DISPLAY"] = affichage
+        if auth:
+            env["XAUTHORITY"] = auth
+            os.environ["XAUTHORITY"] = auth  # for the accessibility library's own X calls
+        self.appeler("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "UpdateActivationEnvironment", "(a{ss})",
+                     ({"DISPLAY": affichage, "WAYLAND_DISPLAY": self.socket},))
         self.a11y = Accessibilite(env)
-        self.demarrer_portails()
+        self.portail = self.demarrer_portails()
         self.pilote = self.creer_pilote()
+        c.rapports.append(self.garder_capture)
 
     programmes_requis = staticmethod(programmes_requis)
 
     def creer_pilote(self):
         return Pilote(self)
 
-    def demarrer_compositeur(self, runtime):
+    def demarrer_compositeur(self):
         commande = ["mutter", "--headless", "--wayland", f"--wayland-display={self.socket}",
                     f"--virtual-monitor={LARGEUR}x{HAUTEUR}"]
         if not repertoire_x11_utilisable():
@@ -213,32 +148,35 @@ class SessionGnome:
             commande = ["unshare", "-m", "--propagation", "private", "sh", "-c",
                         'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$@"',
                         "mutter", *commande]
-        self.compositeur = self.lancer(commande, "compositeur")
-        attendre(lambda: verifier(self.compositeur.poll() is None, "mutter s'est terminé : " +
-                                  self.journal_de("compositeur")[-1500:]) or
-                 (runtime / self.socket).exists(), DELAI, "mutter démarre")
+        return self.contexte.demarrer(Compositeur, commande, self.env)
 
-    def _affichage_xwayland(self):
-        verifier(self.compositeur.poll() is None, "le compositeur s'est terminé : " +
-                 self.journal_de("compositeur")[-1500:])
+    def demarrer_portails(self):
+        """GNOME's portal back-end, then the portal, as the session starts them; returns the
+        portal."""
+        self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal-gnome"], self.env,
+                               "xdp-gnome", "org.freedesktop.impl.portal.desktop.gnome",
+                               self.nom_possede)
+        return self.demarrer_portail()
 
-        def descendants(pid):
-            for enfant, ligne in enfants(pid):
-                yield enfant, ligne
-                yield from descendants(enfant)
+    def demarrer_portail(self):
+        return self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal"], self.env,
+                                      "xdp", PORTAIL, self.nom_possede)
 
-        for _, ligne in descendants(self.compositeur.pid):
-            if Path(ligne[0]).name == "Xwayland":
-                affichage = next((a for a in ligne[1:] if re.fullmatch(r":\d+", a)), None)
-                if affichage is None:
-                    return None
-                if "-auth" in ligne:
-                    self.env["XAUTHORITY"] = ligne[ligne.index("-auth") + 1]
-                # Ready once it answers.
-                r = subprocess.run(["xprop", "-display", affichage, "-root", "_XKB_RULES_NAMES"],
-                                   capture_output=True, env=self.env, timeout=DELAI)
-                return affichage if r.returncode == 0 else None
-        return None
+    def fermer(self):
+        self.a11y = None
+        if self._bus is not None:
+            self._bus.close_sync(None)
+            self._bus = None
+
+    def capture(self, chemin, fenetre=None):
+        return self.pilote is not None and self.pilote.capture(chemin)
+
+    def garder_capture(self, dossier):
+        """For a failure's report: the screen as it was."""
+        chemin = Path(dossier) / "ecran.png"
+        if self.compositeur.vivant() and self.capture(chemin):
+            return [f"capture d'écran : {chemin}"]
+        return []
 
     # The permission dialog of the desktop's portal back-end, and the receiver's focus.
 
@@ -260,44 +198,7 @@ class SessionGnome:
     def focaliser(self, recepteur):
         """Gives the receiver the focus: mutter gives none to a new window that no user
         action asked for."""
-        recepteur.cliquer()
-
-    def demarrer_portails(self):
-        """GNOME's portal back-end, then the portal, as the session starts them."""
-        self.portail_gnome = self.lancer(["/usr/libexec/xdg-desktop-portal-gnome"],
-                                         "xdp-gnome")
-        attendre(lambda: self.nom_possede("org.freedesktop.impl.portal.desktop.gnome"), DELAI,
-                 "xdg-desktop-portal-gnome démarre")
-        self.demarrer_portail()
-
-    def demarrer_portail(self):
-        self.portail = self.lancer(["/usr/libexec/xdg-desktop-portal"], "xdp")
-        attendre(lambda: verifier(self.portail.poll() is None, "le portail s'est terminé") or
-                 self.nom_possede(PORTAIL), DELAI, "xdg-desktop-portal démarre")
-
-    def arreter(self):
-        if self.a11y is not None:
-            self.a11y = None
-        for p in reversed(self.processus):
-            if p.poll() is None:
-                try:
-                    p.send_signal(signal.SIGCONT)
-                except ProcessLookupError:
-                    pass
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        self.processus = []
-        shutil.rmtree(self.temp, ignore_errors=True)
-
-    def journal_de(self, nom):
-        try:
-            return (self.temp / f"{nom}.log").read_text(errors="replace")
-        except OSError:
-            return ""
+        cliquer_recepteur(self, recepteur)
 
     # -- D-Bus --
 
@@ -357,7 +258,8 @@ class SessionGnome:
 
     # What harnais.Quilby and envoi.dessiner ask of their screen.
 
-    def trace(self, points, pause=PERIODE_POINTEUR):
+    def trace(self, points, pause=PERIODE_POINTEUR, attendre_gestionnaire=True):
+        # No window manager holds mutter's pointer: nothing to wait for after the press.
         self.pilote.trace(points, pause)
 
     def fenetres_visibles(self, pid):
@@ -470,97 +372,29 @@ class Pilote:
 # The user's application.
 
 
-class Recepteur:
-    """A native Wayland receiver and its reports: (t, texte, actif, enfoncees, repetes)."""
+def prendre_focus(session, recepteur):
+    session.focaliser(recepteur)
+    attendre(recepteur.actif, 10, f"le récepteur {recepteur.genre} a le focus")
 
-    def __init__(self, session, genre, quilby_recepteur):
-        self.session = session
-        self.genre = genre
-        self.rapports = []
-        self._verrou = threading.Lock()
-        env = dict(session.env)
-        env.pop("DISPLAY", None)  # native Wayland, nothing to fall back on
-        if genre == "gtk":
-            commande = ["/usr/bin/python3", ICI / "recepteur_gtk.py"]
-            env["GDK_BACKEND"] = "wayland"
-        else:
-            commande = [quilby_recepteur, "--actif"]
-            env["QT_QPA_PLATFORM"] = "wayland"
-        self.journal = session.journal(f"recepteur-{genre}")
-        self.proc = subprocess.Popen([str(c) for c in commande], env=env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=self.journal)
-        session.processus.append(self.proc)
-        threading.Thread(target=self._lire, daemon=True).start()
-        attendre(lambda: verifier(self.proc.poll() is None, f"le récepteur {genre} s'est "
-                                  "terminé") or self.rapports, DELAI,
-                 f"le récepteur {genre} s'affiche")
 
-    def prendre_focus(self):
-        self.session.focaliser(self)
-        attendre(self.actif, 10, f"le récepteur {self.genre} a le focus")
+def cliquer_recepteur(session, recepteur):
+    """Clicks into the receiver's text, as the user does. Its place comes from a screenshot, the
+    only white area on the desktop."""
+    chemin = session.temp / "recepteur.png"
 
-    def cliquer(self):
-        """Clicks into the receiver's text, as the user does. Its place comes from a
-        screenshot, the only white area on the desktop."""
-        chemin = self.session.temp / "recepteur.png"
+    def blanc():
+        if not session.pilote.capture(chemin, curseur=False):
+            return None
+        image = Image.lire(chemin)
+        points = [(x, y) for y in range(0, image.hauteur, 4) for x in range(0, image.largeur, 4)
+                  if image.pixel(x, y) == (255, 255, 255)]
+        if len(points) < 100:
+            return None
+        xs, ys = [x for x, _ in points], [y for _, y in points]
+        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
-        def blanc():
-            if not self.session.pilote.capture(chemin, curseur=False):
-                return None
-            image = Image.lire(chemin)
-            points = [(x, y) for y in range(0, image.hauteur, 4) for x in range(0, image.largeur, 4)
-                      if image.pixel(x, y) == (255, 255, 255)]
-            if len(points) < 100:
-                return None
-            xs, ys = [x for x, _ in points], [y for _, y in points]
-            return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
-
-        self.session.pilote.clic(*attendre(blanc, DELAI, f"le texte du récepteur {self.genre} "
-                                                          "se voit"))
-
-    def _lire(self):
-        for ligne in self.proc.stdout:
-            r = json.loads(ligne)
-            with self._verrou:
-                self.rapports.append((int(r["t"]), r["texte"], r.get("actif"),
-                                      r.get("enfoncees", 0), r.get("repetes", 0)))
-
-    def dernier(self):
-        with self._verrou:
-            return self.rapports[-1] if self.rapports else (0, None, False, 0, 0)
-
-    def texte(self):
-        return self.dernier()[1]
-
-    def actif(self):
-        return self.dernier()[2]
-
-    def repere(self):
-        """Where the reports stand now, for `focus_garde`."""
-        with self._verrou:
-            return len(self.rapports)
-
-    def focus_garde(self, depuis, quoi):
-        """No report since `depuis` says the window lost the focus, nor that a key stayed held
-        long enough to repeat."""
-        with self._verrou:
-            rapports = self.rapports[depuis:]
-        for t, texte, actif, _, repetes in rapports:
-            verifier(actif, f"{quoi} : le récepteur {self.genre} a perdu le focus (texte "
-                            f"{texte!r})")
-        if rapports:
-            base = self.rapports[depuis - 1][4] if depuis else 0
-            verifier(rapports[-1][4] == base, f"{quoi} : une touche restée enfoncée s'est "
-                                              f"répétée chez le récepteur {self.genre} "
-                                              f"({rapports[-1][4] - base} fois)")
-
-    def attendre_texte(self, attendu, quoi, delai=10):
-        try:
-            attendre(lambda: self.texte() == attendu, delai, quoi)
-        except EchecE2E:
-            raise EchecE2E(f"{quoi} : le récepteur {self.genre} montre {self.texte()!r}, "
-                           f"attendu {attendu!r}")
+    session.pilote.clic(*attendre(blanc, DELAI, f"le texte du récepteur {recepteur.genre} se "
+                                                "voit"))
 
 
 # --------------------------------------------------------------------------------------------
@@ -705,16 +539,12 @@ def textes_successifs(traits, texte=""):
     return textes
 
 
-class ContexteGnome(Contexte):
-    def __init__(self, args, session):
-        super().__init__(args, session)
-        self.session = session
-        self.recepteur = None
-
-    def quilby(self):
-        """`quilby --envoyer` started from a folder with the default files, as the desktop entry
-        starts it; its window found through Xwayland."""
-        return self.lancer_fenetre(programme=programme_envoi(self))
+def lancer_quilby(c):
+    """`quilby --envoyer` started from a folder with the default files, as the desktop entry
+    starts it; its window found through Xwayland."""
+    app = lancer_envoi(c, dossier=c.dossier())
+    app.attendre_fenetre(c.largeur, c.hauteur)
+    return app
 
 
 def dialogue_au_dessus(c, app, dialogue):
@@ -743,9 +573,10 @@ def dialogue_au_dessus(c, app, dialogue):
 
 
 def garder_capture(c, chemin, nom):
-    c.session.artefacts.mkdir(parents=True, exist_ok=True)
-    cible = c.session.artefacts / f"gnome-{c.session.nom}-{nom}-{time.strftime('%H%M%S')}.png"
+    """Keeps a screenshot in the folder the case leaves behind when it fails."""
+    cible = c.temp / f"{nom}.png"
     shutil.copy(chemin, cible)
+    c.rapports.append(lambda dossier: [f"capture {nom} : {shutil.copy(cible, dossier)}"])
     return cible
 
 
@@ -754,7 +585,7 @@ def demarrer_envoi(c):
     portal asks, its dialog above the window; the user allows; the focus goes back to the
     receiver. Returns (app, the receiver's report count then)."""
     recepteur = c.recepteur
-    app = c.quilby()
+    app = lancer_quilby(c)
     dialogue = c.session.attendre_dialogue()
     dialogue_au_dessus(c, app, dialogue)
     c.session.autoriser(dialogue)
@@ -802,15 +633,16 @@ def cas_lettres(c):
     verifier(recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
 
 
-MESSAGE_ABSENT = "« {} » n'est pas sur le clavier : non envoyé"
 
 
 def avis_absent(c, app):
     """The texts of the program's shown notices of a character not sent."""
     textes = []
-    for label in objets(c.session.a11y, app.pid, "label"):
+    debut, fin = AVIS_ABSENT.split("%1")
+    for label in c.session.a11y.objets(app.pid, "label"):
         try:
-            if c.session.a11y._visible(label) and "n'est pas sur le clavier" in label.get_name():
+            nom = label.get_name() or ""
+            if c.session.a11y._visible(label) and nom.startswith(debut) and nom.endswith(fin):
                 textes.append(label.get_name())
         except Exception:
             continue
@@ -826,7 +658,7 @@ def cas_absent(c):
     ecrire(c, app, [(PAD_MAJ, "h")], depuis)
     dessiner(app, PAD_MIN, c.geste("é"))
     attendre(lambda: avis_absent(c, app), 10, "l'avis du caractère absent")
-    verifier(avis_absent(c, app) == [MESSAGE_ABSENT.format("é")], f"avis {avis_absent(c, app)}")
+    verifier(avis_absent(c, app) == [AVIS_ABSENT.replace("%1", "é")], f"avis {avis_absent(c, app)}")
     comparer_zone(c.session, app.pid, "Hé", "la zone de texte de quilby")
     ecrire(c, app, [(PAD_MIN, "l")], depuis, "H")
     verifier(not avis_absent(c, app), "l'avis reste après le trait suivant")
@@ -866,7 +698,7 @@ def cas_refus(c):
     refused; nothing reached the receiver; the default mode writes into Quilby's text area. The
     dialog, whose parent is Quilby's window, lies over the pads while it asks: no stroke is
     drawn before the answer."""
-    app = c.quilby()
+    app = lancer_quilby(c)
     c.session.refuser(c.session.attendre_dialogue())
     puis_mode_ordinaire(c, app, RAISON_REFUS)
     verifier(c.recepteur.texte() == "", f"le récepteur a reçu {c.recepteur.texte()!r}")
@@ -874,7 +706,7 @@ def cas_refus(c):
 
 def cas_ferme(c):
     """The dialog closed with Escape instead of answered: the same as a refusal."""
-    app = c.quilby()
+    app = lancer_quilby(c)
     dialogue = attendre_dialogue(c.session)
     titre = partie(c.session, dialogue, "label", "Remote desktop")
     c.session.pilote.clic(*centre_ecran(c.session, dialogue, titre))  # the dialog takes the keys
@@ -920,61 +752,27 @@ def cas_arret(c):
     verifier(recepteur.dernier()[4] == 0, "une touche s'est répétée chez le récepteur")
 
 
+def dans_la_session(cas, genre, c, classe=None):
+    """Runs `cas` in a session of `classe` (GNOME's unless told), the receiver `genre` ("gtk"
+    or "qt") shown beside and given the focus."""
+    session = (classe or SessionGnome)(c)
+    c.ecran = c.session = session
+    c.recepteur = c.demarrer(RecepteurWayland, genre, session.env, c.args.recepteur)
+    prendre_focus(session, c.recepteur)
+    cas(c)
+
+
+def cas_de_session(prefixe, cas, recepteurs, classe=None):
+    """The table's cases `prefixe`.<name>.<receiver>: a session keeps both cores of a small
+    machine busy."""
+    return [Cas(f"{prefixe}.{nom}.{r}", partial(dans_la_session, fonction, r, classe=classe),
+                ecran=None, delai=600, processeurs=2)
+            for nom, fonction in cas.items() for r in recepteurs[nom]]
+
+
 CAS = {"phrase": cas_phrase, "lettres": cas_lettres, "absent": cas_absent, "refus": cas_refus,
        "ferme": cas_ferme, "arret": cas_arret}
+RECEPTEURS = {"phrase": ("gtk", "qt"), "lettres": ("gtk",), "absent": ("gtk", "qt"),
+              "refus": ("gtk",), "ferme": ("gtk",), "arret": ("gtk", "qt")}
 
-
-def main(classe=None, cas=None, description=__doc__):
-    """Runs one case given on the command line in a session of `classe` (GNOME's unless told),
-    among `cas` (those of this file unless told)."""
-    classe = classe or SessionGnome
-    cas = cas or CAS
-    p = argparse.ArgumentParser(description=description,
-                                formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("cas", choices=sorted(cas))
-    p.add_argument("--recepteur", choices=("gtk", "qt"), default="gtk")
-    p.add_argument("--quilby", required=True)
-    p.add_argument("--quilby-recepteur", required=True, help="the Qt receiver")
-    p.add_argument("--donnees", required=True, help="folder holding the default data files")
-    p.add_argument("--artefacts", required=True, help="where failure screenshots go")
-    args = p.parse_args()
-    for nom in ("quilby", "quilby_recepteur", "donnees", "artefacts"):
-        setattr(args, nom, str(Path(getattr(args, nom)).resolve()))
-    args.gestionnaire = classe.bureau
-
-    nom = f"{classe.bureau.lower()}.{args.cas}-{args.recepteur}"
-    debut = time.monotonic()
-    try:
-        with classe(args.artefacts, nom) as session:
-            return jouer(args, session, nom, debut, cas[args.cas])
-    except Manque as e:
-        print(f"IGNORÉ {nom} : {e}")
-        return SAUT
-
-
-def jouer(args, session, nom, debut, cas):
-    c = ContexteGnome(args, session)
-    try:
-        c.recepteur = Recepteur(session, args.recepteur, args.quilby_recepteur)
-        c.recepteur.prendre_focus()
-        cas(c)
-    except Exception as e:
-        capture = session.temp / "echec.png"
-        if session.pilote is None or not session.pilote.capture(capture):
-            capture = None
-        harnais.rapporter_echec(nom, e,
-                                garder_capture(c, capture, "echec") if capture else None,
-                                c.applications)
-        for journal in ("compositeur", "xdp", "recepteur-gtk", "recepteur-qt"):
-            texte = session.journal_de(journal).strip()
-            if texte:
-                print(f"--- {journal} (fin) ---\n{texte[-2500:]}", file=sys.stderr)
-        c.nettoyer()
-        return 1
-    c.nettoyer()
-    print(f"{nom} : réussi en {time.monotonic() - debut:.1f} s")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+CAS_E2E = cas_de_session("gnome", CAS, RECEPTEURS)

@@ -38,7 +38,8 @@ from commun import (  # noqa: F401  (names the cases use come from here)
     DELAI, EchecE2E, Paquets, Saut, attendre, env_sans_session, nom_de_fichier, racine_projet,
     verifier)
 from serveurs import (  # noqa: F401
-    BusSession, EchecDemarrage, Openbox, PortailFactice, Programme, Weston, Xvfb, suspendre)
+    BusSession, Compositeur, EchecDemarrage, Openbox, Pipewire, PortailFactice, Programme,
+    RecepteurWayland, ServiceBus, Weston, Wireplumber, Xvfb, suspendre)
 
 # --------------------------------------------------------------------------------------------
 # The program's sources: the window's layout and the texts it shows, read as they stand.
@@ -468,12 +469,29 @@ class XRectangle(ctypes.Structure):
     ]
 
 
+BUS_SANS_PORTAIL = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class Ecran:
     """One X display of the case: Xvfb, a private D-Bus session carrying the accessibility bus,
     and a window manager (`gestionnaire`: "openbox") or none ("aucun"). Its programs join the
     case's: they stop with it and their logs go into its report."""
 
-    def __init__(self, contexte, gestionnaire="openbox", options_xvfb=()):
+    def __init__(self, contexte, gestionnaire="openbox", options_xvfb=(), bus_sans_portail=False):
         self.contexte = contexte
         self.gestionnaire = gestionnaire
         self.temp = contexte.temp
@@ -489,6 +507,8 @@ class Ecran:
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             XDG_RUNTIME_DIR=str(runtime),
             XDG_CONFIG_HOME=str(self.temp / "config"),
+            # What the program keeps of a portal's grant stays in the case's folder.
+            XDG_STATE_HOME=str(self.temp / "etat"),
             # quilby --personnel reads the user's dictionary there, never the machine's user's.
             XDG_DATA_HOME=str(self.temp / "donnees"),
             XDG_SESSION_TYPE="x11",
@@ -497,12 +517,25 @@ class Ecran:
             NO_AT_BRIDGE="0",
         )
         self.env = env
-        self.bus = contexte.demarrer(BusSession, env)
+        self.bus = contexte.demarrer(BusSession, env, self._configuration_bus()
+                                     if bus_sans_portail else None)
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.adresse
         self.gestionnaire_fenetres = None
         if gestionnaire == "openbox":
             self.gestionnaire_fenetres = contexte.demarrer(Openbox, env)
         self.a11y = Accessibilite(env)
+
+    def _configuration_bus(self):
+        """A session bus configuration whose services are the accessibility bus alone: no
+        desktop portal installed on the machine is started on demand."""
+        services = self.temp / "services"
+        services.mkdir()
+        source = Path("/usr/share/dbus-1/services/org.a11y.Bus.service")
+        if source.exists():
+            shutil.copy(source, services / source.name)
+        configuration = self.temp / "bus.conf"
+        configuration.write_text(BUS_SANS_PORTAIL.format(services=services))
+        return configuration
 
     def fermer(self):
         # Our own connection goes first: Xlib ends the process when its server disappears.
@@ -993,12 +1026,14 @@ class Quilby(Programme):
 class Cas:
     """One end-to-end case of a module's table (CAS_E2E). `ident` names it (CTest's e2e.<ident>);
     `ecran`, when given, is the window manager of an X display the runner starts for it
-    ("openbox" or "aucun"), with `options_xvfb` for its server; `outil` marks what is no test
+    ("openbox" or "aucun"), with `options_xvfb` for its server, and with `bus_sans_portail` a
+    session bus that starts no desktop portal installed on the machine; `outil` marks what is no test
     (run on request only). `delai` bounds it under CTest; `processeurs` is what it keeps busy."""
     ident: str
     fonction: Callable
     ecran: Optional[str] = "openbox"
     options_xvfb: tuple = ()
+    bus_sans_portail: bool = False
     delai: int = 300
     processeurs: int = 1
     outil: bool = False
@@ -1099,7 +1134,8 @@ class Contexte:
         artefacts = Path(self.args.artefacts)
         garde = artefacts / f"{nom_de_fichier(self.ident)}-{time.strftime('%Y%m%d-%H%M%S')}"
         garde.mkdir(parents=True, exist_ok=True)
-        if self.ecran is not None and self.ecran.xvfb.vivant():
+        xvfb = getattr(self.ecran, "xvfb", None)
+        if xvfb is not None and xvfb.vivant():
             if self.ecran.capture(garde / "ecran.png"):
                 lignes.append(f"capture d'écran : {garde / 'ecran.png'}")
         for ajout in self.rapports:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The cases of gnome.py on KDE Plasma's compositor, headless: `kde.py CAS ...`.
+"""The cases of gnome.py on KDE Plasma's compositor, headless (run by e2e.py on request only:
+`e2e.py 'kde.*' ...`).
 
 The session: KWin (`kwin_wayland --virtual --xwayland`), pipewire and wireplumber, the desktop
 portal and KDE's back-end (xdg-desktop-portal-kde) on a private session bus,
@@ -20,14 +21,11 @@ Ends with 77 (skipped, one line saying why) when a part of the session is not in
 import os
 import shutil
 import subprocess
-import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-import gnome  # noqa: E402
-from gnome import HAUTEUR, LARGEUR, Manque, SessionGnome  # noqa: E402
-from harnais import DELAI, PERIODE_POINTEUR, attendre, deplacements_pointeur, verifier  # noqa: E402
+import gnome
+from gnome import HAUTEUR, LARGEUR, Manque, SessionGnome
+from harnais import Compositeur, PERIODE_POINTEUR, ServiceBus, deplacements_pointeur
 
 PORTAIL_KDE = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"
 
@@ -116,7 +114,7 @@ class SessionKde(SessionGnome):
         except (ImportError, ValueError) as e:
             raise Manque(f"liaisons GObject : {e}")
 
-    def demarrer_compositeur(self, runtime):
+    def demarrer_compositeur(self):
         # kwin_wayland carries a file capability (cap_sys_resource) that a container may forbid
         # to gain, and then it does not start at all: a copy carries none.
         kwin = self.temp / "kwin_wayland"
@@ -124,19 +122,15 @@ class SessionKde(SessionGnome):
         env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
                    KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
         env.pop("DISPLAY", None)
-        self.compositeur = self.lancer([kwin, "--virtual", "--xwayland", "--socket", self.socket,
-                                        "--width", LARGEUR, "--height", HAUTEUR], "compositeur",
-                                       env=env)
-        attendre(lambda: verifier(self.compositeur.poll() is None, "kwin s'est terminé : " +
-                                  self.journal_de("compositeur")[-1500:]) or
-                 (runtime / self.socket).exists(), DELAI, "kwin démarre")
+        return self.contexte.demarrer(Compositeur, [kwin, "--virtual", "--xwayland", "--socket",
+                                                    self.socket, "--width", LARGEUR, "--height",
+                                                    HAUTEUR], env)
 
     def demarrer_portails(self):
-        self.portail_gnome = self.lancer([PORTAIL_KDE], "xdp-kde",
-                                         env=dict(self.env, QT_QPA_PLATFORM="wayland"))
-        attendre(lambda: self.nom_possede("org.freedesktop.impl.portal.desktop.kde"), DELAI,
-                 "xdg-desktop-portal-kde démarre")
-        self.demarrer_portail()
+        self.contexte.demarrer(ServiceBus, [PORTAIL_KDE], dict(self.env, QT_QPA_PLATFORM="wayland"),
+                               "xdp-kde", "org.freedesktop.impl.portal.desktop.kde",
+                               self.nom_possede)
+        return self.demarrer_portail()
 
     def creer_pilote(self):
         return PiloteX11(self)
@@ -160,8 +154,11 @@ class SessionKde(SessionGnome):
         return None
 
 
-CAS = {nom: gnome.CAS[nom] for nom in ("phrase", "absent", "arret", "lettres")}
-
-
-if __name__ == "__main__":
-    sys.exit(gnome.main(SessionKde, CAS, __doc__))
+# By hand only (scripts/essai-kde.sh installs KDE's session first).
+CAS_E2E = [
+    *(c for c in gnome.cas_de_session("kde", {nom: gnome.CAS[nom] for nom in
+                                               ("phrase", "absent", "arret", "lettres")},
+                                      gnome.RECEPTEURS, SessionKde)),
+]
+for c in CAS_E2E:
+    c.outil = True

@@ -1,5 +1,6 @@
 """The programs an end-to-end case starts: one class for each (Xvfb, the session bus, openbox,
-weston, the stand-in portal, Quilby, the receiver), all on the same footing (`Programme`).
+weston, the stand-in portal, Quilby, the receivers; for a GNOME session pipewire, wireplumber,
+mutter, the desktop portal and its back-end), all on the same footing (`Programme`).
 
 Each keeps what it writes in a log file of the case's folder, and joins the case's list of
 programs: when the case fails, the runner prints every program's log, its process and its exit
@@ -9,6 +10,7 @@ A program's start waits for something it does (that line, a socket, a window), n
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -98,6 +100,11 @@ class Programme:
 
     def arreter(self):
         if self.vivant():
+            # A program a case stopped (SIGSTOP) would not see the request to end.
+            try:
+                self.proc.send_signal(signal.SIGCONT)
+            except ProcessLookupError:
+                pass
             self.proc.terminate()
             try:
                 self.proc.wait(5)
@@ -132,16 +139,17 @@ class Xvfb(Programme):
 
 
 class BusSession(Programme):
-    """A private D-Bus session bus; what it starts (the accessibility bus) ends with it."""
+    """A private D-Bus session bus (of the given `configuration` file, else the system's session
+    one); what it starts (the accessibility bus) ends with it."""
 
     nom = "dbus-daemon"
 
-    def __init__(self, contexte, env):
+    def __init__(self, contexte, env, configuration=None):
         lecture, ecriture = self.tube()
         super().__init__(
             contexte,
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             f"--print-address={ecriture}"],
+            ["dbus-daemon", f"--config-file={configuration}" if configuration else "--session",
+             "--nofork", "--nopidfile", f"--print-address={ecriture}"],
             env=env, pass_fds=(ecriture,), sortie=False)
         os.close(ecriture)
         self.adresse = self.lire_annonce(lecture, "donner son adresse")
@@ -253,6 +261,186 @@ class PortailFactice(Programme):
 
     def noms(self):
         return [a["appel"] for a in self.appels()]
+
+
+class Pipewire(Programme):
+    """The pipewire media server of a desktop session; ready once its socket is in the
+    session's runtime folder."""
+
+    nom = "pipewire"
+
+    def __init__(self, contexte, env):
+        super().__init__(contexte, ["pipewire"], env=env)
+        prise = Path(env["XDG_RUNTIME_DIR"]) / "pipewire-0"
+
+        def prete():
+            if not self.vivant():
+                self.echec_demarrage("ouvrir sa prise")
+            return prise.exists()
+
+        attendre(prete, DELAI, "pipewire ouvre sa prise")
+
+
+class Wireplumber(Programme):
+    """pipewire's session manager. Nothing waits for it: only the screen-cast streams need it,
+    and a screenshot is waited for itself."""
+
+    nom = "wireplumber"
+
+    def __init__(self, contexte, env):
+        super().__init__(contexte, ["wireplumber"], env=env)
+
+
+class Compositeur(Programme):
+    """A Wayland compositor started with `commande`, with Xwayland; ready once its Wayland socket
+    exists. `affichage_xwayland()` is the X display of its Xwayland once it answers, or None."""
+
+    nom = "compositeur"
+
+    def __init__(self, contexte, commande, env):
+        super().__init__(contexte, commande, env=env)
+        self.env = env
+        prise = Path(env["XDG_RUNTIME_DIR"]) / env["WAYLAND_DISPLAY"]
+
+        def pret():
+            if not self.vivant():
+                self.echec_demarrage("ouvrir sa prise Wayland")
+            return prise.exists()
+
+        attendre(pret, DELAI, f"{self.nom} ouvre sa prise Wayland")
+
+    def affichage_xwayland(self):
+        """(display, X authority file or None) of the Xwayland it started, once it answers."""
+        if not self.vivant():
+            self.echec_demarrage("démarrer Xwayland")
+        for _, ligne in descendants(self.pid):
+            if Path(ligne[0]).name != "Xwayland":
+                continue
+            affichage = next((a for a in ligne[1:] if re.fullmatch(r":\d+", a)), None)
+            if affichage is None:
+                return None
+            auth = ligne[ligne.index("-auth") + 1] if "-auth" in ligne else None
+            env = dict(self.env, **({"XAUTHORITY": auth} if auth else {}))
+            r = subprocess.run(["xprop", "-display", affichage, "-root", "_XKB_RULES_NAMES"],
+                               capture_output=True, env=env, timeout=DELAI)
+            return (affichage, auth) if r.returncode == 0 else None
+        return None
+
+
+class ServiceBus(Programme):
+    """A program of the session that owns a D-Bus name (the desktop portal, its back-end); ready
+    once the name is owned. `possede(nom)` asks the bus."""
+
+    def __init__(self, contexte, commande, env, nom, nom_bus, possede):
+        self.nom = nom
+        self.nom_bus = nom_bus
+        super().__init__(contexte, commande, env=env)
+
+        def pret():
+            if not self.vivant():
+                self.echec_demarrage(f"prendre le nom {nom_bus}")
+            return possede(nom_bus)
+
+        attendre(pret, DELAI, f"{nom} prend le nom {nom_bus}")
+
+
+class RecepteurWayland(Programme):
+    """A native Wayland receiver standing for the user's application: GTK 4
+    (recepteur_gtk.py) or Qt 6 (quilby_recepteur --actif). Its reports, one JSON line each,
+    are read as they come: (t, texte, actif, enfoncees, repetes). Ready once the first says it
+    is shown."""
+
+    def __init__(self, contexte, genre, env, quilby_recepteur):
+        import threading
+
+        self.nom = f"recepteur-{genre}"
+        self.genre = genre
+        self.rapports = []
+        self._verrou = threading.Lock()
+        env = dict(env)
+        env.pop("DISPLAY", None)  # native Wayland, nothing to fall back on
+        if genre == "gtk":
+            commande = ["/usr/bin/python3", ICI / "recepteur_gtk.py"]
+            env["GDK_BACKEND"] = "wayland"
+        else:
+            commande = [quilby_recepteur, "--actif"]
+            env["QT_QPA_PLATFORM"] = "wayland"
+        super().__init__(contexte, commande, env=env, sortie="tube")
+        threading.Thread(target=self._lire, daemon=True).start()
+
+        def pret():
+            if not self.vivant():
+                self.echec_demarrage("s'afficher")
+            return self.rapports
+
+        attendre(pret, DELAI, f"le récepteur {genre} s'affiche")
+
+    def _lire(self):
+        import json
+
+        for ligne in self.proc.stdout:
+            r = json.loads(ligne)
+            with self._verrou:
+                self.rapports.append((int(r["t"]), r["texte"], r.get("actif"),
+                                      r.get("enfoncees", 0), r.get("repetes", 0)))
+
+    def dernier(self):
+        with self._verrou:
+            return self.rapports[-1] if self.rapports else (0, None, False, 0, 0)
+
+    def texte(self):
+        return self.dernier()[1]
+
+    def actif(self):
+        return self.dernier()[2]
+
+    def repere(self):
+        """Where the reports stand now, for `focus_garde`."""
+        with self._verrou:
+            return len(self.rapports)
+
+    def focus_garde(self, depuis, quoi):
+        """No report since `depuis` says the window lost the focus, nor that a key stayed held
+        long enough to repeat."""
+        with self._verrou:
+            rapports = self.rapports[depuis:]
+            base = self.rapports[depuis - 1][4] if depuis else 0
+        for _, texte, actif, _, _ in rapports:
+            if not actif:
+                raise EchecE2E(f"{quoi} : le récepteur {self.genre} a perdu le focus (texte "
+                               f"{texte!r})")
+        if rapports and rapports[-1][4] != base:
+            raise EchecE2E(f"{quoi} : une touche restée enfoncée s'est répétée chez le "
+                           f"récepteur {self.genre} ({rapports[-1][4] - base} fois)")
+
+    def attendre_texte(self, attendu, quoi, delai=10):
+        try:
+            attendre(lambda: self.texte() == attendu, delai, quoi)
+        except EchecE2E:
+            raise EchecE2E(f"{quoi} : le récepteur {self.genre} montre {self.texte()!r}, "
+                           f"attendu {attendu!r}") from None
+
+
+def enfants(pid):
+    """The processes whose parent is `pid`: list of (pid, command line)."""
+    trouves = []
+    for entree in Path("/proc").iterdir():
+        if not entree.name.isdigit():
+            continue
+        try:
+            champs = (entree / "stat").read_text().rsplit(")", 1)[1].split()
+            if int(champs[1]) == pid:
+                ligne = (entree / "cmdline").read_bytes().split(b"\0")
+                trouves.append((int(entree.name), [a.decode(errors="replace") for a in ligne]))
+        except (OSError, IndexError, ValueError):
+            continue
+    return trouves
+
+
+def descendants(pid):
+    for enfant, ligne in enfants(pid):
+        yield enfant, ligne
+        yield from descendants(enfant)
 
 
 def suspendre(programme):
