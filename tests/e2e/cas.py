@@ -585,6 +585,8 @@ CAS_E2E = [
     Cas("installe.openbox", cas_installe),
     # The user's own dictionary: teach the o drawn backwards, then see it read.
     Cas("apprendre.openbox", cas_apprendre),
-    *variantes("clavier", cas_clavier),
+    # Strokes drawn while the keyboard map changes: the program's own handling of it is what
+    # these check (label clavier).
+    *variantes("clavier", cas_clavier, etiquettes=("clavier",)),
     Cas("capture.openbox", cas_capture, outil=True),
 ]

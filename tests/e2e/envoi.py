@@ -666,7 +666,7 @@ CAS_E2E = [
     Cas("envoi_de.aucun", cas_envoi_de, ecran="aucun"),
     Cas("envoi_verrou.openbox", cas_envoi_verrou),
     *variantes("envoi_fenetre", cas_envoi_fenetre),
-    Cas("envoi_clavier.openbox", cas_envoi_clavier),
+    Cas("envoi_clavier.openbox", cas_envoi_clavier, etiquettes=("clavier",)),
     *variantes("sans_xtest", cas_sans_xtest, options_xvfb=("-extension", "XTEST")),
     Cas("portail.openbox", cas_portail),
     Cas("portail_refus.openbox", cas_portail_refus),

@@ -1028,7 +1028,8 @@ class Cas:
     `ecran`, when given, is the window manager of an X display the runner starts for it
     ("openbox" or "aucun"), with `options_xvfb` for its server, and with `bus_sans_portail` a
     session bus that starts no desktop portal installed on the machine; `outil` marks what is no test
-    (run on request only). `delai` bounds it under CTest; `processeurs` is what it keeps busy."""
+    (run on request only). `delai` bounds it under CTest; `processeurs` is what it keeps busy; `etiquettes` are CTest
+    labels it has beside e2e."""
     ident: str
     fonction: Callable
     ecran: Optional[str] = "openbox"
@@ -1037,6 +1038,7 @@ class Cas:
     delai: int = 300
     processeurs: int = 1
     outil: bool = False
+    etiquettes: tuple = ()
 
 
 def variantes(nom, fonction, gestionnaires=("openbox", "aucun"), **kw):
