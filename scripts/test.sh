@@ -8,4 +8,6 @@ preset="${1:-dev}"
 shift || true
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)" "$@"
+# Two jobs to a core: the end-to-end cases mostly wait, and every other test counts for two
+# (tests/CMakeLists.txt).
+ctest --preset "$preset" -j "$((2 * $(nproc)))" "$@"
