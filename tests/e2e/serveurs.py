@@ -23,6 +23,15 @@ from commun import DELAI, EchecE2E, attendre
 ICI = Path(__file__).resolve().parent
 
 
+def _fin_avec_le_cas():
+    """In the started program, before it runs: it ends when the case's process does, even
+    killed (a CTest timeout), instead of staying behind with its display or bus."""
+    import ctypes
+
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class EchecDemarrage(EchecE2E):
     """A program ended, or never said it was ready, while it started."""
 
@@ -48,7 +57,7 @@ class Programme:
         sorties = {True: self._flux, False: subprocess.DEVNULL, "tube": subprocess.PIPE}
         self.proc = subprocess.Popen(
             [str(a) for a in commande], env=env, stdin=subprocess.DEVNULL,
-            stdout=sorties[sortie], stderr=self._flux, **kw)
+            stdout=sorties[sortie], stderr=self._flux, preexec_fn=_fin_avec_le_cas, **kw)
         self.pid = self.proc.pid
         contexte.programmes.append(self)
 
