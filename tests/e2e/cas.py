@@ -572,7 +572,7 @@ CAS_E2E = [
     *variantes("fenetre", cas_fenetre),
     *variantes("titre", cas_titre),
     # The alphabet draws every text gesture on both pads, more than a hundred strokes.
-    *variantes("alphabet", cas_alphabet, delai=400),
+    *variantes("alphabet", cas_alphabet, delai=400, duree=80),
     Cas("touches.openbox", cas_touches),
     *variantes("annuler", cas_annuler),
     Cas("suspendu.openbox", cas_suspendu),

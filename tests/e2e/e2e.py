@@ -5,7 +5,7 @@ A module joins the table by defining CAS_E2E, a list of harnais.Cas (cas.py: the
 envoi.py: quilby --envoyer; wayland.py: what Wayland shows): nothing here names them.
 
     e2e.py --lister                      the cases, one a line: ident, CTest timeout, processors,
-                                         CTest labels (comma-separated)
+                                         CTest labels (comma-separated), seconds it takes
     e2e.py IDENT [IDENT...] [-j N] ...   runs the cases named (shell patterns allowed; none: all
                                          the tests), N at a time, each in its own process, with
                                          its own X display, bus and folder
@@ -118,7 +118,7 @@ def main():
     if args.lister:
         for c in cas.values():
             if not c.outil:
-                print(c.ident, c.delai, c.processeurs, ",".join(("e2e", *c.etiquettes)))
+                print(c.ident, c.delai, c.processeurs, ",".join(("e2e", *c.etiquettes)), c.duree)
         return 0
     for nom in ("quilby", "donnees", "artefacts"):
         if not getattr(args, nom):

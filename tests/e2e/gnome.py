@@ -300,8 +300,18 @@ class Pilote:
     def _rd(self, methode, signature, arguments):
         self.session.appeler(RD, self.rd, RD + ".Session", methode, signature, arguments)
 
-    def deplacer(self, x, y):
-        self._rd("NotifyPointerMotionAbsolute", "(sdd)", (self.flux, float(x), float(y)))
+    def deplacer(self, x, y, sans_reponse=False):
+        """Moves the pointer. `sans_reponse`: the call goes without waiting for mutter's
+        answer, as a mouse reports without waiting; calls on one connection are handled in the
+        order sent, so the next call waited for comes after it."""
+        if not sans_reponse:
+            self._rd("NotifyPointerMotionAbsolute", "(sdd)", (self.flux, float(x), float(y)))
+            return
+        from gi.repository import GLib
+
+        self.session.bus().call(RD, self.rd, RD + ".Session", "NotifyPointerMotionAbsolute",
+                                GLib.Variant("(sdd)", (self.flux, float(x), float(y))), None, 0,
+                                -1, None, None)
 
     def bouton(self, enfonce):
         self._rd("NotifyPointerButton", "(ib)", (272, enfonce))  # BTN_LEFT
@@ -326,8 +336,8 @@ class Pilote:
         self.bouton(True)
         time.sleep(0.03)
         for x, y in reste:
-            self.deplacer(x, y)
-            time.sleep(pause)
+            self.deplacer(x, y, sans_reponse=True)
+            time.sleep(pause)  # the pointer's pace
         time.sleep(0.03)
         self.bouton(False)
         time.sleep(0.05)
@@ -766,8 +776,12 @@ def cas_de_session(prefixe, cas, recepteurs, classe=None):
     """The table's cases `prefixe`.<name>.<receiver>: a session keeps both cores of a small
     machine busy."""
     return [Cas(f"{prefixe}.{nom}.{r}", partial(dans_la_session, fonction, r, classe=classe),
-                ecran=None, delai=600, processeurs=2)
+                ecran=None, delai=600, processeurs=2, duree=DUREES.get(nom, 60))
             for nom, fonction in cas.items() for r in recepteurs[nom]]
+
+
+# Two hundred strokes at a pointer's pace.
+DUREES = {"lettres": 250}
 
 
 CAS = {"phrase": cas_phrase, "lettres": cas_lettres, "absent": cas_absent, "refus": cas_refus,

@@ -1029,7 +1029,8 @@ class Cas:
     ("openbox" or "aucun"), with `options_xvfb` for its server, and with `bus_sans_portail` a
     session bus that starts no desktop portal installed on the machine; `outil` marks what is no test
     (run on request only). `delai` bounds it under CTest; `processeurs` is what it keeps busy; `etiquettes` are CTest
-    labels it has beside e2e."""
+    labels it has beside e2e; `duree`, about how many seconds it takes, has CTest start the
+    longest first (COST), so that they do not end a parallel run alone."""
     ident: str
     fonction: Callable
     ecran: Optional[str] = "openbox"
@@ -1039,6 +1040,7 @@ class Cas:
     processeurs: int = 1
     outil: bool = False
     etiquettes: tuple = ()
+    duree: int = 20
 
 
 def variantes(nom, fonction, gestionnaires=("openbox", "aucun"), **kw):
