@@ -352,8 +352,10 @@ def cas_installe(c):
     """Installed with cmake --install, started the way its desktop entry says."""
     verifier(c.args.construction, "--construction manquant")
     prefixe = c.temp / "prefixe"
-    subprocess.run(["cmake", "--install", c.args.construction, "--prefix", prefixe],
-                   check=True, capture_output=True, timeout=120)
+    r = subprocess.run(["cmake", "--install", c.args.construction, "--prefix", prefixe],
+                       capture_output=True, timeout=120)
+    verifier(r.returncode == 0, f"cmake --install : statut {r.returncode}\n"
+                                f"{r.stderr.decode(errors='replace').strip()[-2000:]}")
     entree = prefixe / "share/applications/io.github.quilby.Quilby.desktop"
     lecteur = configparser.ConfigParser(interpolation=None)
     lecteur.optionxform = str
