@@ -773,8 +773,8 @@ def dans_la_session(cas, genre, c, classe=None):
 
 
 def cas_de_session(prefixe, cas, recepteurs, classe=None):
-    """The table's cases `prefixe`.<name>.<receiver>: a session keeps both cores of a small
-    machine busy."""
+    """The table's cases `prefixe`.<name>.<receiver>. A session keeps about a core busy
+    (gnome.phrase.gtk: 21 s of CPU in 39 s): two of CTest's jobs, which run two to a core."""
     return [Cas(f"{prefixe}.{nom}.{r}", partial(dans_la_session, fonction, r, classe=classe),
                 ecran=None, delai=600, processeurs=2, duree=DUREES.get(nom, 60))
             for nom, fonction in cas.items() for r in recepteurs[nom]]
