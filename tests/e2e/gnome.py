@@ -622,7 +622,7 @@ def cas_phrase(c):
     app, depuis = demarrer_envoi(c)
     ecrire(c, app, PHRASE, depuis)
     comparer_zone(c.session, app.pid, TEXTE_PHRASE, "la zone de texte de quilby")
-    verifier(c.recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
+    c.recepteur.attendre_relachees("après la phrase")
 
 
 def cas_lettres(c):
@@ -640,7 +640,7 @@ def cas_lettres(c):
     except EchecE2E as e:
         raise EchecE2E(f"{e} ; la zone de quilby montre {texte_zone(c.session, app.pid)!r}")
     recepteur.focus_garde(depuis, "pendant les 200 lettres")
-    verifier(recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
+    recepteur.attendre_relachees("après les 200 lettres")
 
 
 
@@ -758,7 +758,7 @@ def cas_arret(c):
     texte = recepteur.texte()
     verifier(texte in ("He", "Hel") and recu == "He",
              f"le récepteur montre {texte!r} (avant la reprise du portail : {recu!r})")
-    verifier(recepteur.dernier()[3] == 0, "une touche reste enfoncée chez le récepteur")
+    recepteur.attendre_relachees("après la reprise du portail")
     verifier(recepteur.dernier()[4] == 0, "une touche s'est répétée chez le récepteur")
 
 

@@ -422,6 +422,19 @@ class RecepteurWayland(Programme):
             raise EchecE2E(f"{quoi} : une touche restée enfoncée s'est répétée chez le "
                            f"récepteur {self.genre} ({rapports[-1][4] - base} fois)")
 
+    def attendre_relachees(self, quoi, delai=10):
+        """Waits until the receiver reports no key held: the release of the last key comes
+        after the text its press gave. A key still held after `delai` fails, with the last
+        reports."""
+        try:
+            attendre(lambda: self.dernier()[3] == 0, delai, quoi)
+        except EchecE2E:
+            with self._verrou:
+                derniers = self.rapports[-3:]
+            raise EchecE2E(f"{quoi} : une touche reste enfoncée chez le récepteur {self.genre} "
+                           f"(derniers rapports (t, texte, actif, enfoncées, répétées) : "
+                           f"{derniers})") from None
+
     def attendre_texte(self, attendu, quoi, delai=10):
         try:
             attendre(lambda: self.texte() == attendu, delai, quoi)
