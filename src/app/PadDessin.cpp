@@ -1,12 +1,71 @@
 #include "PadDessin.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+
+// After every Qt header: xcb's names would clash with Qt's.
+#include <xcb/xcb.h>
 
 namespace quilby {
 
 namespace {
+
+// The libxcb functions that read the pointer's record, from the copy Qt's
+// X11 platform loaded: none when Qt runs elsewhere, and no link dependency.
+struct TXcb {
+    decltype(&xcb_get_setup) Installation = nullptr;
+    decltype(&xcb_setup_roots_iterator) Racines = nullptr;
+    decltype(&xcb_get_motion_events) Demande = nullptr;
+    decltype(&xcb_get_motion_events_reply) Reponse = nullptr;
+
+    TXcb() {
+        void* Bibliotheque = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (Bibliotheque == nullptr) {
+            return;
+        }
+        Installation =
+            reinterpret_cast<decltype(Installation)>(dlsym(Bibliotheque, "xcb_get_setup"));
+        Racines =
+            reinterpret_cast<decltype(Racines)>(dlsym(Bibliotheque, "xcb_setup_roots_iterator"));
+        Demande = reinterpret_cast<decltype(Demande)>(dlsym(Bibliotheque, "xcb_get_motion_events"));
+        Reponse =
+            reinterpret_cast<decltype(Reponse)>(dlsym(Bibliotheque, "xcb_get_motion_events_reply"));
+        dlclose(Bibliotheque); // gives back the reference dlopen took; Qt keeps its own
+    }
+    bool Complet() const {
+        return Installation != nullptr && Racines != nullptr && Demande != nullptr &&
+               Reponse != nullptr;
+    }
+};
+
+// Closer than this on both axes, a position received stands for the recorded
+// one: the coding leaves out moves within 10 pixels.
+constexpr int EcartTolere = 10;
+
+bool Ecarte(QPoint A, QPoint B) {
+    return std::abs(A.x() - B.x()) > EcartTolere || std::abs(A.y() - B.y()) > EcartTolere;
+}
+
+// Where the record has the pointer at `Instant`: the first position filed
+// after it (filed when a move left it). None when the pointer has not moved
+// since, or when the record does not reach back to `Instant` (it keeps a
+// bounded number of positions: an older one may be gone).
+std::optional<QPoint> PositionA(const std::vector<TPositionDatee>& Enregistrees, quint64 Instant) {
+    if (Enregistrees.empty() || Enregistrees.front().Instant > Instant) {
+        return std::nullopt;
+    }
+    const auto Apres = std::find_if(Enregistrees.begin(), Enregistrees.end(),
+                                    [&](const TPositionDatee& P) { return P.Instant > Instant; });
+    return Apres != Enregistrees.end() ? std::optional<QPoint>(Apres->Point) : std::nullopt;
+}
 
 TEtatSouris EtatDe(const QMouseEvent& Evenement) {
     return TEtatSouris{Evenement.button(), Evenement.buttons(), Evenement.modifiers(), false};
@@ -17,6 +76,59 @@ TPointPixel PointPixel(QPoint Point) {
 }
 
 } // namespace
+
+std::optional<std::vector<QPoint>>
+CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
+                 const std::vector<TPositionDatee>& Enregistrees) {
+    if (Recus.empty() || Enregistrees.empty() ||
+        Enregistrees.front().Instant > Recus.front().Instant) {
+        return std::nullopt; // the record does not reach back to the press
+    }
+    const auto EnRetard = [&](const TPositionDatee& Recu) {
+        const std::optional<QPoint> Alors = PositionA(Enregistrees, Recu.Instant);
+        return Alors && Ecarte(*Alors, Recu.Point);
+    };
+    // Between two events received, the pointer went along the straight line
+    // from one to the other, give or take the coding's 10 pixels.
+    const auto Ecartee = [&](const TPositionDatee& A, const TPositionDatee& B) {
+        const QPointF AB = B.Point - A.Point;
+        const qreal Longueur2 = QPointF::dotProduct(AB, AB);
+        return std::any_of(Enregistrees.begin(), Enregistrees.end(), [&](const TPositionDatee& P) {
+            if (P.Instant <= A.Instant || P.Instant > B.Instant) {
+                return false;
+            }
+            const QPointF AP = P.Point - A.Point;
+            const qreal t =
+                Longueur2 > 0 ? std::clamp(QPointF::dotProduct(AP, AB) / Longueur2, 0.0, 1.0) : 0.0;
+            const QPointF Ecart = AP - t * AB;
+            return std::abs(Ecart.x()) > EcartTolere || std::abs(Ecart.y()) > EcartTolere;
+        });
+    };
+    bool Fidele = std::none_of(Recus.begin(), Recus.end(), EnRetard);
+    for (std::size_t i = 0; Fidele && i < Recus.size(); ++i) {
+        Fidele = !Ecartee(Recus[i], i + 1 < Recus.size() ? Recus[i + 1] : Relachement);
+    }
+    if (Fidele) {
+        return std::nullopt;
+    }
+    std::vector<QPoint> Chemin;
+    const auto Ajouter = [&](QPoint Point) {
+        if (Chemin.empty() || Chemin.back() != Point) {
+            Chemin.push_back(Point);
+        }
+    };
+    const TPositionDatee& Appui = Recus.front();
+    Ajouter(EnRetard(Appui) ? *PositionA(Enregistrees, Appui.Instant) : Appui.Point);
+    for (const TPositionDatee& P : Enregistrees) {
+        if (P.Instant > Appui.Instant && P.Instant <= Relachement.Instant) {
+            Ajouter(P.Point);
+        }
+    }
+    // Where the pointer was at the release: filed once it moved on; if it has
+    // not, it is still where the release, late or not, was received.
+    Ajouter(PositionA(Enregistrees, Relachement.Instant).value_or(Relachement.Point));
+    return Chemin;
+}
 
 bool DeplacementRetenu(const TEtatSouris& Etat) noexcept {
     constexpr Qt::KeyboardModifiers Touches =
@@ -62,17 +174,20 @@ void TPadDessin::Appuyer(QPoint Point, Qt::MouseButton Bouton) {
     }
     DeplacerPlume(Point);
     FTrait.Appuyer(PointPixel(Point));
+    FTraitAppui = FTrait;
     FPoints.assign(1, FTrait.Appui());
+    FInstants.assign(1, 0);
     emit appui(this, Point);
 }
 
 // The coding step: a move more than 10 pixels from the last accepted point on
 // an axis is accepted, its direction appended, and the line inked from there.
-void TPadDessin::PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point) {
+void TPadDessin::PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point, quint64 Instant) {
     if (!DeplacementRetenu(Etat)) {
         return;
     }
     FPoints.push_back(PointPixel(Point));
+    FInstants.push_back(Instant);
     if (FTrait.Ajouter(FPoints.back(), AnglesReference)) {
         TracerLigne(Point);
     }
@@ -88,22 +203,112 @@ void TPadDessin::Relacher(Qt::MouseButton Bouton) {
     }
     FTrait.Vider();
     FPoints.clear();
+    FInstants.clear();
+    FEnregistrees.clear();
     Effacer();
 }
 
+// The X server's record of the pointer on the root window, from a while
+// before `Depuis` to now, in pad coordinates given by `Evenement`, an event of
+// now (Qt's idea of where the window is may lag behind); what the server files
+// for a button, at (0, 0), is no position. Empty off X11 or when the server
+// keeps no record.
+std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
+                                                              const QMouseEvent& Evenement) const {
+    static const TXcb Xcb;
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* Connexion = X11 != nullptr ? X11->connection() : nullptr;
+    if (Connexion == nullptr || !Xcb.Complet()) {
+        return {};
+    }
+    const xcb_window_t Racine = Xcb.Racines(Xcb.Installation(Connexion)).data->root;
+    // Time 0 would read as "now"; the record reaches back a few seconds at most.
+    constexpr quint64 Recul = 60000;
+    const auto Debut = static_cast<xcb_timestamp_t>(Depuis > Recul ? Depuis - Recul : 1);
+    xcb_get_motion_events_reply_t* Reponse =
+        Xcb.Reponse(Connexion, Xcb.Demande(Connexion, Racine, Debut, XCB_CURRENT_TIME), nullptr);
+    if (Reponse == nullptr) {
+        return {};
+    }
+    // Qt scales the screen about its top left corner.
+    const QPointF Origine = screen()->geometry().topLeft();
+    const QPointF Decalage = Evenement.globalPosition() - Evenement.position();
+    const qreal Rapport = devicePixelRatioF();
+    const auto* Releves = reinterpret_cast<const xcb_timecoord_t*>(Reponse + 1);
+    std::vector<TPositionDatee> Positions;
+    Positions.reserve(Reponse->events_len);
+    for (std::uint32_t i = 0; i < Reponse->events_len; ++i) {
+        if (Releves[i].x == 0 && Releves[i].y == 0) {
+            continue;
+        }
+        const QPointF Ecran = Origine + (QPointF(Releves[i].x, Releves[i].y) - Origine) / Rapport;
+        Positions.push_back({Releves[i].time, (Ecran - Decalage).toPoint()});
+    }
+    free(Reponse);
+    return Positions;
+}
+
+// The moves of a hold that came late stand for nothing: the stroke is coded
+// again along the path the record kept (CheminEnregistre).
+void TPadDessin::RetablirChemin(const QMouseEvent& Relachement) {
+    if (FPoints.empty() || FInstants.size() != FPoints.size()) {
+        return;
+    }
+    std::vector<TPositionDatee> Recus;
+    Recus.reserve(FPoints.size());
+    for (std::size_t i = 0; i < FPoints.size(); ++i) {
+        Recus.push_back({FInstants[i], QPoint(FPoints[i].X, FPoints[i].Y)});
+    }
+    std::vector<TPositionDatee> Enregistrees =
+        PositionsEnregistrees(FInstants.front(), Relachement);
+    Enregistrees.insert(Enregistrees.begin(), FEnregistrees.begin(), FEnregistrees.end());
+    std::stable_sort(
+        Enregistrees.begin(), Enregistrees.end(),
+        [](const TPositionDatee& A, const TPositionDatee& B) { return A.Instant < B.Instant; });
+    Enregistrees.erase(std::unique(Enregistrees.begin(), Enregistrees.end(),
+                                   [](const TPositionDatee& A, const TPositionDatee& B) {
+                                       return A.Instant == B.Instant && A.Point == B.Point;
+                                   }),
+                       Enregistrees.end());
+    const std::optional<std::vector<QPoint>> Chemin = CheminEnregistre(
+        Recus, {Relachement.timestamp(), Relachement.position().toPoint()}, Enregistrees);
+    if (!Chemin) {
+        return;
+    }
+    FTrait = FTraitAppui;
+    FTrait.Appuyer(PointPixel(Chemin->front()));
+    FPoints.assign(1, FTrait.Appui());
+    for (auto Point = std::next(Chemin->begin()); Point != Chemin->end(); ++Point) {
+        FPoints.push_back(PointPixel(*Point));
+        FTrait.Ajouter(FPoints.back(), AnglesReference);
+    }
+}
+
 void TPadDessin::mousePressEvent(QMouseEvent* Evenement) {
-    Appuyer(Evenement->position().toPoint(), Evenement->button());
+    Appuyer(*Evenement);
 }
 
 void TPadDessin::mouseDoubleClickEvent(QMouseEvent* Evenement) {
-    Appuyer(Evenement->position().toPoint(), Evenement->button());
+    Appuyer(*Evenement);
+}
+
+// The record is read at the press too: it keeps a bounded number of
+// positions, and by the release, on a busy machine, the first ones of the
+// stroke may be gone.
+void TPadDessin::Appuyer(const QMouseEvent& Evenement) {
+    Appuyer(Evenement.position().toPoint(), Evenement.button());
+    FInstants.front() = Evenement.timestamp();
+    FEnregistrees = PositionsEnregistrees(Evenement.timestamp(), Evenement);
 }
 
 void TPadDessin::mouseMoveEvent(QMouseEvent* Evenement) {
-    PbDessinMouseMove(EtatDe(*Evenement), Evenement->position().toPoint());
+    PbDessinMouseMove(EtatDe(*Evenement), Evenement->position().toPoint(), Evenement->timestamp());
 }
 
 void TPadDessin::mouseReleaseEvent(QMouseEvent* Evenement) {
+    if (Evenement->button() == Qt::LeftButton && FMaintien) {
+        RetablirChemin(*Evenement);
+    }
     if (Evenement->button() == Qt::LeftButton) {
         FMaintien = false;
     }

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,35 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 
 /// What a pad's strokes write.
 enum class TRolePad { Majuscules, Minuscules };
+
+/// A pointer position, in pad coordinates, with its time in the window
+/// system's milliseconds (that of pointer events).
+struct TPositionDatee {
+    quint64 Instant = 0;
+    QPoint Point;
+};
+
+/// The path a stroke took, when the window system let some of its events go
+/// late or left some out; nothing when the events received tell it.
+///
+/// `Recus` are the press and the moves of the stroke as the pad received
+/// them, `Relachement` the release, and `Enregistrees` the window system's
+/// record of the pointer, oldest first, each position filed under the time of
+/// the move that left it (as the X server files them). A window manager that
+/// focuses the window clicked (openbox) holds the pointer from a press until
+/// it has handled it; the X server queues the events meanwhile, then lets them
+/// go together, each at the pointer's position of that moment, or merged into
+/// one. The events received do not tell the path when the record places one
+/// of them elsewhere at its time, or has the pointer go farther than the
+/// coding's 10 pixels from the straight line between two of them: then the
+/// path is the record's, from the press (where the record has it, when it came
+/// late) to where the record has the pointer at the release. Nothing either
+/// when the record does not reach back to the press: it keeps a bounded number
+/// of positions. Events that came late to a program that was stopped carry
+/// their own positions and tell the path.
+std::optional<std::vector<QPoint>>
+CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
+                 const std::vector<TPositionDatee>& Enregistrees);
 
 /// One finished stroke, as its pad reports it.
 struct TTraitFini {
@@ -99,8 +129,12 @@ protected:
 
 private:
     void Appuyer(QPoint Point, Qt::MouseButton Bouton);
-    void PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point);
+    void Appuyer(const QMouseEvent& Evenement);
+    void PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point, quint64 Instant);
     void Relacher(Qt::MouseButton Bouton);
+    void RetablirChemin(const QMouseEvent& Relachement);
+    std::vector<TPositionDatee> PositionsEnregistrees(quint64 Depuis,
+                                                      const QMouseEvent& Evenement) const;
     void AjusterEncre();
 
     TRolePad FRole;
@@ -111,6 +145,11 @@ private:
     int FLargeurPlume = 1;
     bool FMaintien = false;
     bool FReportEnCours = false;
+    // The window system's time of each of FPoints, and the stroke as the
+    // press left it: what the path is coded again from when events came late.
+    std::vector<quint64> FInstants;
+    TTrait FTraitAppui;
+    std::vector<TPositionDatee> FEnregistrees; // the record as the press found it
 };
 
 } // namespace quilby

@@ -296,6 +296,77 @@ private slots:
         QCOMPARE(FautPointFinal(std::string_view(Message.constData(), Message.size())), Point);
     }
 
+    // A stroke down then right: the pointer reaches Trace(k) at 100 + 8k, is
+    // pressed at Trace(0) and released at 188; it came from (300, 300), left at
+    // 60. The X server files each position under the time of the move that
+    // leaves it, and keeps a bounded number of them.
+    void cheminEnregistre_data() {
+        QTest::addColumn<QString>("Recus");    // "k:j": at Trace(k), with the time of j
+        QTest::addColumn<int>("Garde");        // the record keeps the positions left from 100 + 8j
+        QTest::addColumn<bool>("RepartApres"); // moved on to (300, 300) at 196, after the release
+        QTest::addColumn<QString>("Attendu");  // the k of the path, or "reçus" (as received)
+        const QString Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
+        const QString Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
+        const QString Tout = "0 1 2 3 4 5 6 7 8 9 10";
+        QTest::newRow("tous à l'heure") << Reel << -1 << false << "reçus";
+        QTest::newRow("à l'heure, l'enregistrement ne remonte pas à l'appui")
+            << Reel << 4 << false << "reçus";
+        QTest::newRow("un serveur occupé en fusionne : à leur place")
+            << "0:0 3:3 7:7 10:10" << -1 << false << "reçus";
+        QTest::newRow("tenus par le gestionnaire de fenêtres : le chemin enregistré")
+            << Tenus << -1 << false << Tout;
+        QTest::newRow("tenus, l'enregistrement ne remonte pas jusqu'à eux : tels quels")
+            << Tenus << 4 << false << "reçus";
+        QTest::newRow("l'appui tenu lui aussi : là où l'enregistrement le met")
+            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << false << Tout;
+        QTest::newRow("tenus jusqu'au relâchement : le chemin jusqu'à lui")
+            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << false << Tout;
+        QTest::newRow("tenus jusqu'au relâchement, le pointeur reparti : où il était alors")
+            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << true << Tout;
+        QTest::newRow("tenus sous 10 pixels de leur place : tels quels")
+            << "0:0 1:1 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << false << "reçus";
+    }
+
+    void cheminEnregistre() {
+        QFETCH(QString, Recus);
+        QFETCH(int, Garde);
+        QFETCH(bool, RepartApres);
+        QFETCH(QString, Attendu);
+        const auto Trace = [](int k) {
+            return k <= 5    ? QPoint(10, 20 + 10 * k)
+                   : k <= 10 ? QPoint(10 + 10 * (k - 5), 70)
+                             : QPoint(300, 300);
+        };
+        const auto T = [](int j) { return quint64(100 + 8 * j); };
+        std::vector<TPositionDatee> Enregistrees{{60, QPoint(300, 300)}};
+        for (int k = 1; k <= 10; ++k) {
+            Enregistrees.push_back({T(k), Trace(k - 1)});
+        }
+        if (RepartApres) {
+            Enregistrees.push_back({196, Trace(10)});
+        }
+        std::erase_if(Enregistrees,
+                      [&](const TPositionDatee& P) { return Garde >= 0 && P.Instant < T(Garde); });
+        std::vector<TPositionDatee> Evenements;
+        for (const QString& Recu : Recus.split(' ')) {
+            Evenements.push_back(
+                {T(Recu.section(':', 1).toInt()), Trace(Recu.section(':', 0, 0).toInt())});
+        }
+        // The release is received where the last event was: it came with them.
+        const std::optional<std::vector<QPoint>> Chemin =
+            CheminEnregistre(Evenements, {188, Evenements.back().Point}, Enregistrees);
+        if (Attendu == QStringLiteral("reçus")) {
+            QVERIFY(!Chemin.has_value());
+            return;
+        }
+        std::vector<QPoint> Points;
+        for (const QString& k : Attendu.split(' ')) {
+            Points.push_back(Trace(k.toInt()));
+        }
+        QVERIFY(Chemin.has_value());
+        QCOMPARE(*Chemin, Points);
+    }
+
     void deplacementsJamaisFusionnes() {
         QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     }
