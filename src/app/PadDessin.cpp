@@ -177,6 +177,7 @@ void TPadDessin::Appuyer(QPoint Point, Qt::MouseButton Bouton) {
     FTraitAppui = FTrait;
     FPoints.assign(1, FTrait.Appui());
     FInstants.assign(1, 0);
+    FDeplacementsEcartes = false;
     emit appui(this, Point);
 }
 
@@ -184,6 +185,7 @@ void TPadDessin::Appuyer(QPoint Point, Qt::MouseButton Bouton) {
 // an axis is accepted, its direction appended, and the line inked from there.
 void TPadDessin::PbDessinMouseMove(const TEtatSouris& Etat, QPoint Point, quint64 Instant) {
     if (!DeplacementRetenu(Etat)) {
+        FDeplacementsEcartes = true;
         return;
     }
     FPoints.push_back(PointPixel(Point));
@@ -249,9 +251,11 @@ std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
 }
 
 // The moves of a hold that came late stand for nothing: the stroke is coded
-// again along the path the record kept (CheminEnregistre).
+// again along the path the record kept (CheminEnregistre). The record does
+// not tell the moves that do not count (a key held, another button) from the
+// others: a stroke with some is read as received.
 void TPadDessin::RetablirChemin(const QMouseEvent& Relachement) {
-    if (FPoints.empty() || FInstants.size() != FPoints.size()) {
+    if (FPoints.empty() || FInstants.size() != FPoints.size() || FDeplacementsEcartes) {
         return;
     }
     std::vector<TPositionDatee> Recus;

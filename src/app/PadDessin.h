@@ -150,6 +150,7 @@ private:
     std::vector<quint64> FInstants;
     TTrait FTraitAppui;
     std::vector<TPositionDatee> FEnregistrees; // the record as the press found it
+    bool FDeplacementsEcartes = false;         // a move since the press did not count
 };
 
 } // namespace quilby
