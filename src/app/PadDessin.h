@@ -78,7 +78,10 @@ struct TTraitFini {
 /// reports the stroke (termine), then empties the chain and wipes the ink.
 /// While the left button that pressed it is held the pad holds the pointer,
 /// and moves and the release reach it wherever the pointer is, in pad
-/// coordinates.
+/// coordinates. On X11, when the window system let the events of a stroke go
+/// late or merged them (a window manager holding the pointer), the stroke is
+/// coded again at its release along the path the X server recorded
+/// (CheminEnregistre), before it is reported.
 class TPadDessin final : public QWidget {
     Q_OBJECT
 public:
