@@ -22,6 +22,8 @@ programme=(
 )
 tests=(
     libgtest-dev
+    # CI's three builds (debug, sanitizers, fuzzing) reuse the objects of its earlier runs.
+    ccache
     # The release preset builds the benchmarks.
     libbenchmark-dev
     # Only FuzzedDataProvider.h, for the replay of the fuzzing corpus among the core tests.
