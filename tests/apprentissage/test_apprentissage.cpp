@@ -1,5 +1,6 @@
 // The trainer: how chains are shared out among values, and in what order.
 #include "Apprentissage.h"
+#include "OptionsEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@ const std::vector<TPointPixel> Droite{{10, 50}, {90, 50}}; // chain "3"
 const std::vector<TPointPixel> Bas{{50, 10}, {50, 90}};    // chain "5"
 const std::vector<TPointPixel> Gauche{{90, 50}, {10, 50}}; // chain "7"
 const std::vector<TPointPixel> Clic{{50, 50}, {55, 52}};   // the empty chain
-
-// Redrawings that all give their sample's own chain, so that the counts are
-// known: each value's redrawings are shared evenly among its samples.
-TOptionsApprentissage SansVariation(std::uint32_t Variantes) {
-    TOptionsApprentissage Options;
-    Options.Variantes = Variantes;
-    TPlageVariation& Plage = Options.Plage;
-    Plage.EchelleMin = Plage.EchelleMax = 1.0;
-    Plage.Aspect = 1.0;
-    Plage.RotationDegres = Plage.Cisaillement = Plage.Ondulation = Plage.Crochet = 0.0;
-    Plage.PasMin = Plage.PasMax = 4.0;
-    Options.PlagePersonnelle = Plage;
-    return Options;
-}
 
 std::vector<std::pair<std::string, std::string>> Paires(const TDicoAppris& Dico) {
     std::vector<std::pair<std::string, std::string>> Resultat;

@@ -2,6 +2,7 @@
 // trainer draws them into the values the user did not teach.
 #include "Apprentissage.h"
 #include "Habitudes.h"
+#include "OptionsEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -120,18 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The trainer: the user teaches "a", "b" and "o" slanted; "i", a stroke
 // straight down that the user never taught, is drawn slanted as well, and
 // its slanted chain must go to "i", not to the nearest sample of the user.
-TOptionsApprentissage SansVariation() {
-    TOptionsApprentissage Options;
-    Options.Variantes = 4;
-    TPlageVariation& Plage = Options.Plage;
-    Plage.EchelleMin = Plage.EchelleMax = 1.0;
-    Plage.Aspect = 1.0;
-    Plage.RotationDegres = Plage.Cisaillement = Plage.Ondulation = Plage.Crochet = 0.0;
-    Plage.PasMin = Plage.PasMax = 4.0;
-    Options.PlagePersonnelle = Plage;
-    return Options;
-}
-
 struct TCasApprendre {
     const char* Nom;
     double Pente;
@@ -150,7 +139,7 @@ TEST_P(HabitudesApprises, LesValeursNonEnseigneesSontTraceesAvecLesHabitudes) {
     std::vector<TGeste> Personnels;
     for (std::size_t k = 0; k < 3; ++k)
         Personnels.push_back({Modeles[k].Valeur, AppliquerHabitudes(Modeles[k].Points, Main), 1});
-    TOptionsApprentissage Options = SansVariation();
+    TOptionsApprentissage Options = SansVariation(4);
     Options.Habitudes = Cas.Habitudes;
     const TDicoAppris Dico = Apprendre(Gabarits, Personnels, Options);
 
