@@ -25,6 +25,7 @@
 //                   [--seuil P] [--echantillons N] [--priorite X] [--sans-habitudes] [--detail]
 //   precision_mains --jeu FICHIER [--echantillons N] [--priorite X] [--detail]
 #include "Apprentissage.h"
+#include "JeuReel.h"
 #include "Mains.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
@@ -257,11 +258,7 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
 
 // --- Real strokes ----------------------------------------------------------------------------
 
-struct TEchantillonJeu {
-    std::string Geste;
-    int Numero = 0;
-    std::vector<TPointPixel> Points;
-};
+using TEchantillonJeu = TEchantillonReel;
 
 // The value each gesture of the data set stands for: the alphabet's own
 // where it has one, else a character of its own.
@@ -286,39 +283,9 @@ std::string ValeurDuGeste(const std::string& Geste) {
     return It == Valeurs.end() ? Geste : It->second;
 }
 
-bool LireJeu(const std::string& Chemin, std::map<std::string, std::vector<TEchantillonJeu>>& Jeu) {
-    std::ifstream Flux(Chemin);
-    if (!Flux)
-        return false;
-    std::string Ligne;
-    while (std::getline(Flux, Ligne)) {
-        std::vector<std::string> Champs;
-        std::istringstream Decoupe(Ligne);
-        std::string Champ;
-        while (std::getline(Decoupe, Champ, '\t'))
-            Champs.push_back(Champ);
-        if (Champs.size() != 5)
-            continue;
-        TEchantillonJeu e{ValeurDuGeste(Champs[0]), std::atoi(Champs[3].c_str()), {}};
-        std::istringstream Points(Champs[4]);
-        std::string Mot;
-        while (Points >> Mot)
-            if (const std::size_t v = Mot.find(','); v != std::string::npos)
-                e.Points.push_back(
-                    {std::atoi(Mot.substr(0, v).c_str()), std::atoi(Mot.substr(v + 1).c_str())});
-        if (!e.Points.empty())
-            Jeu[Champs[1] + " " + Champs[2]].push_back(std::move(e));
-    }
-    for (auto& [Groupe, Liste] : Jeu)
-        std::stable_sort(Liste.begin(), Liste.end(), [](const auto& a, const auto& b) {
-            return a.Geste != b.Geste ? a.Geste < b.Geste : a.Numero < b.Numero;
-        });
-    return true;
-}
-
 int MesurerJeu(const TReglages& r, const std::vector<TGeste>& Modeles, const TListeDico& Livre) {
-    std::map<std::string, std::vector<TEchantillonJeu>> Jeu;
-    if (!LireJeu(r.Jeu, Jeu)) {
+    TJeuReel Jeu;
+    if (!LireJeuReel(r.Jeu, Jeu, ValeurDuGeste)) {
         std::printf("jeu de données absent (%s) : mesure omise\n", r.Jeu.c_str());
         return 0;
     }

@@ -9,6 +9,7 @@
 //                       [--plage NOM=VALEUR]...
 //                       [--detail]
 #include "Apprentissage.h"
+#include "JeuReel.h"
 #include "Mesure.h"
 
 #include <algorithm>
@@ -26,50 +27,8 @@ using namespace quilby::apprentissage;
 
 namespace {
 
-struct TEchantillon {
-    std::string Geste;
-    int Numero = 0;
-    std::vector<TPointPixel> Points;
-};
-
-// Person and speed -> samples.
-using TJeu = std::map<std::string, std::vector<TEchantillon>>;
-
-bool LireJeu(const std::string& Chemin, TJeu& Jeu) {
-    std::ifstream Flux(Chemin);
-    if (!Flux)
-        return false;
-    std::string Ligne;
-    while (std::getline(Flux, Ligne)) {
-        std::vector<std::string> Champs;
-        std::istringstream Decoupe(Ligne);
-        std::string Champ;
-        while (std::getline(Decoupe, Champ, '\t'))
-            Champs.push_back(Champ);
-        if (Champs.size() != 5)
-            continue;
-        TEchantillon e;
-        e.Geste = Champs[0];
-        e.Numero = std::atoi(Champs[3].c_str());
-        std::istringstream Points(Champs[4]);
-        std::string Mot;
-        while (Points >> Mot) {
-            const std::size_t Virgule = Mot.find(',');
-            if (Virgule == std::string::npos)
-                continue;
-            e.Points.push_back({std::atoi(Mot.substr(0, Virgule).c_str()),
-                                std::atoi(Mot.substr(Virgule + 1).c_str())});
-        }
-        if (!e.Points.empty())
-            Jeu[Champs[1] + " " + Champs[2]].push_back(std::move(e));
-    }
-    for (auto& [Groupe, Echantillons] : Jeu)
-        std::stable_sort(Echantillons.begin(), Echantillons.end(),
-                         [](const TEchantillon& a, const TEchantillon& b) {
-                             return a.Geste != b.Geste ? a.Geste < b.Geste : a.Numero < b.Numero;
-                         });
-    return true;
-}
+using TEchantillon = precision::TEchantillonReel;
+using TJeu = precision::TJeuReel;
 
 std::vector<int> LireListe(const char* Texte) {
     std::vector<int> Liste;
@@ -117,7 +76,7 @@ int main(int argc, char** argv) {
     }
 
     TJeu Jeu;
-    if (!LireJeu(Chemin, Jeu)) {
+    if (!precision::LireJeuReel(Chemin, Jeu)) {
         std::printf("jeu de données absent (%s) : mesure omise\n", Chemin.c_str());
         return 0;
     }
