@@ -1,10 +1,12 @@
 #include "PadDessin.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStringList>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -17,6 +19,18 @@
 namespace quilby {
 
 namespace {
+
+// What the pads made of a stroke the pointer record could mend: off unless
+// asked for (QT_LOGGING_RULES="quilby.pad.debug=true").
+Q_LOGGING_CATEGORY(JournalPad, "quilby.pad", QtWarningMsg)
+
+QString Decrire(const std::vector<TPositionDatee>& Positions) {
+    QStringList Textes;
+    for (const TPositionDatee& P : Positions) {
+        Textes << QStringLiteral("%1:%2,%3").arg(P.Instant).arg(P.Point.x()).arg(P.Point.y());
+    }
+    return Textes.join(QLatin1Char(' '));
+}
 
 // The libxcb functions that read the pointer's record, from the copy Qt's
 // X11 platform loaded: none when Qt runs elsewhere, and no link dependency.
@@ -256,6 +270,8 @@ std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
 // others: a stroke with some is read as received.
 void TPadDessin::RetablirChemin(const QMouseEvent& Relachement) {
     if (FPoints.empty() || FInstants.size() != FPoints.size() || FDeplacementsEcartes) {
+        qCDebug(JournalPad) << "trait lu tel que reçu : points" << FPoints.size() << "instants"
+                            << FInstants.size() << "déplacements écartés" << FDeplacementsEcartes;
         return;
     }
     std::vector<TPositionDatee> Recus;
@@ -274,8 +290,11 @@ void TPadDessin::RetablirChemin(const QMouseEvent& Relachement) {
                                        return A.Instant == B.Instant && A.Point == B.Point;
                                    }),
                        Enregistrees.end());
-    const std::optional<std::vector<QPoint>> Chemin = CheminEnregistre(
-        Recus, {Relachement.timestamp(), Relachement.position().toPoint()}, Enregistrees);
+    const TPositionDatee Fin{Relachement.timestamp(), Relachement.position().toPoint()};
+    const std::optional<std::vector<QPoint>> Chemin = CheminEnregistre(Recus, Fin, Enregistrees);
+    qCDebug(JournalPad).noquote() << "reçus" << Decrire(Recus) << "| relâché" << Decrire({Fin})
+                                  << "| enregistrées" << Decrire(Enregistrees) << "|"
+                                  << (Chemin ? "rétabli" : "tel que reçu");
     if (!Chemin) {
         return;
     }

@@ -904,7 +904,10 @@ class Quilby(Programme):
     def __init__(self, contexte, ecran, programme, dossier, env=None, arguments=()):
         self.ecran = ecran
         self.dossier = Path(dossier)
-        super().__init__(contexte, [programme, *arguments], env=env or ecran.env, cwd=dossier)
+        # The pads log what they make of each stroke: a failed case shows it.
+        env = dict(env or ecran.env)
+        env.setdefault("QT_LOGGING_RULES", "quilby.pad.debug=true")
+        super().__init__(contexte, [programme, *arguments], env=env, cwd=dossier)
         self.fenetre = None
         self.taille = None
 
