@@ -98,6 +98,15 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
         Enregistrees.front().Instant > Recus.front().Instant) {
         return std::nullopt; // the record does not reach back to the press
     }
+    // Each move files one position: a record with fewer over the stroke than
+    // the moves received lost some, and would place faithful events wrongly.
+    const auto Pendant =
+        std::count_if(Enregistrees.begin(), Enregistrees.end(), [&](const TPositionDatee& P) {
+            return P.Instant > Recus.front().Instant && P.Instant <= Relachement.Instant;
+        });
+    if (static_cast<std::size_t>(Pendant) + 1 < Recus.size()) {
+        return std::nullopt;
+    }
     const auto EnRetard = [&](const TPositionDatee& Recu) {
         const std::optional<QPoint> Alors = PositionA(Enregistrees, Recu.Instant);
         return Alors && Ecarte(*Alors, Recu.Point);

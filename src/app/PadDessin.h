@@ -54,7 +54,8 @@ struct TPositionDatee {
 /// path is the record's, from the press (where the record has it, when it came
 /// late) to where the record has the pointer at the release. Nothing either
 /// when the record does not reach back to the press: it keeps a bounded number
-/// of positions. Events that came late to a program that was stopped carry
+/// of positions; nor when it holds fewer positions over the stroke than the
+/// moves received: it missed some (Xwayland files only part of them). Events that came late to a program that was stopped carry
 /// their own positions and tell the path.
 std::optional<std::vector<QPoint>>
 CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,

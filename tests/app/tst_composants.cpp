@@ -4,9 +4,9 @@
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "InjecteurTouches.h"
-#include "Touches.h"
 #include "PadDessin.h"
 #include "Skin.h"
+#include "Touches.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -304,33 +304,46 @@ private slots:
         QTest::addColumn<QString>("Recus");    // "k:j": at Trace(k), with the time of j
         QTest::addColumn<int>("Garde");        // the record keeps the positions left from 100 + 8j
         QTest::addColumn<bool>("RepartApres"); // moved on to (300, 300) at 196, after the release
+        QTest::addColumn<QString>("Perdues");  // the j whose position the record lost
         QTest::addColumn<QString>("Attendu");  // the k of the path, or "reçus" (as received)
         const QString Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tout = "0 1 2 3 4 5 6 7 8 9 10";
-        QTest::newRow("tous à l'heure") << Reel << -1 << false << "reçus";
+        QTest::newRow("tous à l'heure") << Reel << -1 << false << ""
+                                        << "reçus";
         QTest::newRow("à l'heure, l'enregistrement ne remonte pas à l'appui")
-            << Reel << 4 << false << "reçus";
+            << Reel << 4 << false << ""
+            << "reçus";
         QTest::newRow("un serveur occupé en fusionne : à leur place")
-            << "0:0 3:3 7:7 10:10" << -1 << false << "reçus";
+            << "0:0 3:3 7:7 10:10" << -1 << false << ""
+            << "reçus";
         QTest::newRow("tenus par le gestionnaire de fenêtres : le chemin enregistré")
-            << Tenus << -1 << false << Tout;
+            << Tenus << -1 << false << "" << Tout;
         QTest::newRow("tenus, l'enregistrement ne remonte pas jusqu'à eux : tels quels")
-            << Tenus << 4 << false << "reçus";
+            << Tenus << 4 << false << ""
+            << "reçus";
         QTest::newRow("l'appui tenu lui aussi : là où l'enregistrement le met")
-            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << false << Tout;
+            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << false << "" << Tout;
         QTest::newRow("tenus jusqu'au relâchement : le chemin jusqu'à lui")
-            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << false << Tout;
+            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << false << ""
+            << Tout;
         QTest::newRow("tenus jusqu'au relâchement, le pointeur reparti : où il était alors")
-            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << true << Tout;
+            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << true << "" << Tout;
+        // Xwayland files only some moves: the received ones, on time, read against a record
+        // with holes would move the press to the next position filed.
+        QTest::newRow("à l'heure, l'enregistrement en a perdu : tels quels")
+            << Reel << -1 << false << "1 2 3 4 5"
+            << "reçus";
         QTest::newRow("tenus sous 10 pixels de leur place : tels quels")
-            << "0:0 1:1 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << false << "reçus";
+            << "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << false << ""
+            << "reçus";
     }
 
     void cheminEnregistre() {
         QFETCH(QString, Recus);
         QFETCH(int, Garde);
         QFETCH(bool, RepartApres);
+        QFETCH(QString, Perdues);
         QFETCH(QString, Attendu);
         const auto Trace = [](int k) {
             return k <= 5    ? QPoint(10, 20 + 10 * k)
@@ -347,6 +360,10 @@ private slots:
         }
         std::erase_if(Enregistrees,
                       [&](const TPositionDatee& P) { return Garde >= 0 && P.Instant < T(Garde); });
+        for (const QString& j : Perdues.split(' ', Qt::SkipEmptyParts)) {
+            std::erase_if(Enregistrees,
+                          [&](const TPositionDatee& P) { return P.Instant == T(j.toInt()); });
+        }
         std::vector<TPositionDatee> Evenements;
         for (const QString& Recu : Recus.split(' ')) {
             Evenements.push_back(
