@@ -216,6 +216,12 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
             std::printf("  habitudes vues dans %zu échantillons : pente %+.2f, hauteur x%.2f\n",
                         Appris.Habitudes.Echantillons, Appris.Habitudes.Pente,
                         Appris.Habitudes.Hauteur);
+        if (Appris.Habitudes.EchantillonsBouts > 0)
+            std::printf("  bouts vus dans %zu échantillons : amorce (%+.1f, %+.1f) px, dépassement "
+                        "%+.1f px (en travers %+.1f)\n",
+                        Appris.Habitudes.EchantillonsBouts, Appris.Habitudes.AmorceX,
+                        Appris.Habitudes.AmorceY, Appris.Habitudes.DepassementLong,
+                        Appris.Habitudes.DepassementTravers);
         std::printf("  plafond (un dictionnaire fait des traits de la main elle-même) : %.2f %%\n",
                     Borne.Global());
         std::printf("  par tour :");

@@ -55,6 +55,9 @@ struct TOptionsApprentissage {
     /// this, or a height off by more than HauteurMarquee as a factor.
     double PenteMarquee = 0.15;
     double HauteurMarquee = 1.15;
+    /// A tick or an overshoot longer than this many pixels is the user's
+    /// habit too (the redrawings' own hooks are rarer and shorter).
+    double BoutMarque = 4.0;
 };
 
 /// One trained entry.

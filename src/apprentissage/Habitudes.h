@@ -15,11 +15,20 @@ namespace quilby::apprentissage {
 
 /// A slant and a height, about a stroke's centre: (x, y) becomes
 /// (x + Pente * y, Hauteur * y), y growing downward (a positive Pente leans
-/// the top of the stroke to the left).
+/// the top of the stroke to the left). Then the ends: a tick before the
+/// start, the press (AmorceX, AmorceY) pixels off where the stroke proper
+/// begins; an overshoot past the end, DepassementLong pixels on along the
+/// last direction and DepassementTravers across it (a quarter turn
+/// clockwise on the screen, y growing downward).
 struct THabitudes {
     double Pente = 0.0;
     double Hauteur = 1.0;
     std::size_t Echantillons = 0; ///< samples the estimate rests on (0: none, no habits)
+    double AmorceX = 0.0;
+    double AmorceY = 0.0;
+    double DepassementLong = 0.0;
+    double DepassementTravers = 0.0;
+    std::size_t EchantillonsBouts = 0; ///< samples the ends rest on (0: no tick, no overshoot)
 };
 
 /// The habits the user's samples show against the templates of the same
@@ -31,15 +40,32 @@ struct THabitudes {
 /// value without a template are left out; the result is the median of the
 /// others, and none (Echantillons 0) unless at least three samples of at
 /// least two values tell it.
+///
+/// The ends: each sample is laid over its template (or the template drawn
+/// backwards, whichever fits) by the affine map that fits their paths best;
+/// where the sample's press lies off the template's start is its tick, where
+/// its end lies past the template's end its overshoot. Samples that fit
+/// neither way (another shape, another starting point) are left out; ends
+/// are told, like slant and height, by at least three samples of at least
+/// two values, as the medians.
+///
+/// A habit is kept only when the samples agree on it: at least two thirds of
+/// them nearer to it than to no habit at all (slant, height as a factor,
+/// tick, overshoot, each apart). One sample's slant is partly its own
+/// variation; a habit most samples do not show is not the hand's.
 THabitudes EstimerHabitudes(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels);
 
 /// Whether the habits go beyond what the templates' own redrawings cover:
-/// a slant of more than `Pente`, or a height off 1 by more than `Hauteur`
-/// either way (as a factor).
-bool HabitudesMarquees(const THabitudes& Habitudes, double Pente, double Hauteur);
+/// a slant of more than `Pente`, a height off 1 by more than `Hauteur`
+/// either way (as a factor), or a tick or an overshoot longer than `Bout`
+/// pixels.
+bool HabitudesMarquees(const THabitudes& Habitudes, double Pente, double Hauteur,
+                       double Bout = 1e300);
 
-/// `Points` drawn with `Habitudes`, about the centre of their bounding box,
-/// back on whole pixels (repeated points dropped).
+/// `Points` drawn with `Habitudes`: slant and height about the centre of
+/// their bounding box, then the tick before the first point and the
+/// overshoot past the last (its direction taken over the last 10 pixels of
+/// path), back on whole pixels (repeated points dropped).
 std::vector<TPointPixel> AppliquerHabitudes(std::span<const TPointPixel> Points,
                                             const THabitudes& Habitudes);
 

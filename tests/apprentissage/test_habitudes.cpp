@@ -93,6 +93,9 @@ TEST_P(SansEstimation, TropPeuDeTemoinsNeDisentAucuneHabitude) {
     EXPECT_EQ(Vues.Echantillons, 0u);
     EXPECT_EQ(Vues.Pente, 0.0);
     EXPECT_EQ(Vues.Hauteur, 1.0);
+    EXPECT_EQ(Vues.EchantillonsBouts, 0u);
+    EXPECT_EQ(Vues.AmorceX, 0.0);
+    EXPECT_EQ(Vues.DepassementLong, 0.0);
 }
 
 const THabitudes Penchee{0.4, 1.0, 0};
@@ -116,6 +119,174 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"x", AppliquerHabitudes(Modeles[0].Points, Penchee), 1},
                             {"y", AppliquerHabitudes(Modeles[1].Points, Penchee), 1},
                             {"w", AppliquerHabitudes(Modeles[2].Points, Penchee), 1}}}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// Templates whose ends a fit can tell: an affine map draws an L or a
+// triangle a little longer or shorter at will, so an overshoot straight on
+// would be no different from a longer last stroke; curves and strokes with
+// parallel parts keep their proportions.
+std::vector<TPointPixel> Arc(double Debut, double Fin) {
+    std::vector<TPointPixel> Points;
+    for (int i = 0; i <= 16; ++i) {
+        const double t = (Debut + (Fin - Debut) * i / 16.0) * 3.14159265358979 / 180.0;
+        Points.push_back({static_cast<std::int32_t>(std::lround(150 + 120 * std::cos(t))),
+                          static_cast<std::int32_t>(std::lround(150 - 120 * std::sin(t)))});
+    }
+    return Points;
+}
+
+const std::vector<TGeste> Courbes{
+    {"c", Arc(60.0, 300.0), 1},                                        // round, open right
+    {"w", {{30, 30}, {90, 270}, {150, 90}, {210, 270}, {270, 30}}, 2}, // four strokes
+    {"z", {{30, 30}, {270, 30}, {30, 270}, {270, 270}}, 3},            // parallel ends
+    {"s", {{270, 30}, {30, 30}, {30, 150}, {270, 150}, {270, 270}, {30, 270}}, 4},
+};
+
+// `Points` moved by (Dx, Dy): where a sample lies on the pad tells nothing.
+std::vector<TPointPixel> Deplace(std::vector<TPointPixel> Points, std::int32_t Dx,
+                                 std::int32_t Dy) {
+    for (TPointPixel& P : Points)
+        P = {P.X + Dx, P.Y + Dy};
+    return Points;
+}
+
+// The ends: a tick before the start, an overshoot past the end, with or
+// without slant and height, on samples drawn forwards or backwards.
+struct TCasBouts {
+    const char* Nom;
+    THabitudes Vraies;
+    bool Inverses; // the user draws every symbol from its end (the habits come after)
+};
+
+class EstimerBoutsCas : public ::testing::TestWithParam<TCasBouts> {};
+
+TEST_P(EstimerBoutsCas, LesEchantillonsDisentLAmorceEtLeDepassement) {
+    const TCasBouts& Cas = GetParam();
+    std::vector<TGeste> Personnels;
+    std::int32_t Decalage = -40;
+    for (const TGeste& g : Courbes) {
+        std::vector<TPointPixel> Points = g.Points;
+        if (Cas.Inverses)
+            std::reverse(Points.begin(), Points.end());
+        for (int Fois = 0; Fois < 2; ++Fois, Decalage += 25)
+            Personnels.push_back(
+                {g.Valeur, Deplace(AppliquerHabitudes(Points, Cas.Vraies), Decalage, -Decalage),
+                 1});
+    }
+    const THabitudes Vues = EstimerHabitudes(Courbes, Personnels);
+    // Within 2.5 pixels: under the 4 pixels from which ends are drawn into
+    // the untaught symbols, over what whole pixels leave.
+    EXPECT_EQ(Vues.EchantillonsBouts, Personnels.size());
+    EXPECT_NEAR(Vues.AmorceX, Cas.Vraies.AmorceX, 2.5);
+    EXPECT_NEAR(Vues.AmorceY, Cas.Vraies.AmorceY, 2.5);
+    EXPECT_NEAR(Vues.DepassementLong, Cas.Vraies.DepassementLong, 2.5);
+    EXPECT_NEAR(Vues.DepassementTravers, Cas.Vraies.DepassementTravers, 2.5);
+    // The ends weigh a little in the moments slant and height come from.
+    EXPECT_NEAR(Vues.Pente, Cas.Vraies.Pente, 0.05);
+    EXPECT_NEAR(Vues.Hauteur / Cas.Vraies.Hauteur, 1.0, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mains, EstimerBoutsCas,
+    ::testing::Values(
+        TCasBouts{"SansBouts", {0.0, 1.0, 0, 0.0, 0.0, 0.0, 0.0, 0}, false},
+        TCasBouts{"AmorceParLeBas", {0.0, 1.0, 0, -4.0, 11.0, 0.0, 0.0, 0}, false},
+        TCasBouts{"AmorceParLaDroite", {0.0, 1.0, 0, 12.0, -3.0, 0.0, 0.0, 0}, false},
+        TCasBouts{"DepasseToutDroit", {0.0, 1.0, 0, 0.0, 0.0, 11.0, 0.0, 0}, false},
+        TCasBouts{"DepasseEnTournant", {0.0, 1.0, 0, 0.0, 0.0, 8.0, -6.0, 0}, false},
+        TCasBouts{"AmorceEtDepassement", {0.0, 1.0, 0, 7.0, 7.0, 10.0, 3.0, 0}, false},
+        TCasBouts{"PencheeEcraseeAvecAmorce", {-0.35, 0.7, 0, -9.0, -6.0, 0.0, 0.0, 0}, false},
+        TCasBouts{"TraceeDepuisLaFin", {0.0, 1.0, 0, 8.0, 8.0, 10.0, 0.0, 0}, true}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// A habit most samples do not show is not the hand's: kept when two thirds of
+// the samples show it, left out below.
+struct TCasAccord {
+    const char* Nom;
+    THabitudes Habitude;
+    std::size_t Avec; // samples drawn with it
+    std::size_t Sans; // samples drawn without
+    bool Tenue;
+};
+
+class AccordDesEchantillons : public ::testing::TestWithParam<TCasAccord> {};
+
+TEST_P(AccordDesEchantillons, UneHabitudeQueLesEchantillonsNePartagentPasNEstPasPrise) {
+    const TCasAccord& Cas = GetParam();
+    std::vector<TGeste> Personnels;
+    for (std::size_t i = 0; i < Cas.Avec + Cas.Sans; ++i) {
+        const TGeste& g = Courbes[i % Courbes.size()];
+        Personnels.push_back(
+            {g.Valeur, i < Cas.Avec ? AppliquerHabitudes(g.Points, Cas.Habitude) : g.Points, 1});
+    }
+    const THabitudes Vues = EstimerHabitudes(Courbes, Personnels);
+    const THabitudes Attendues = Cas.Tenue ? Cas.Habitude : THabitudes{};
+    EXPECT_NEAR(Vues.Pente, Attendues.Pente, 0.03);
+    EXPECT_NEAR(Vues.Hauteur, Attendues.Hauteur, 0.03);
+    EXPECT_NEAR(Vues.AmorceX, Attendues.AmorceX, 2.0);
+    EXPECT_NEAR(Vues.AmorceY, Attendues.AmorceY, 2.0);
+    EXPECT_NEAR(Vues.DepassementLong, Attendues.DepassementLong, 2.0);
+}
+
+const THabitudes Pente04{0.4, 1.0, 0};
+const THabitudes Ecrasee06{0.0, 0.6, 0};
+const THabitudes Amorce{0.0, 1.0, 0, 0.0, 12.0};
+const THabitudes Depasse{0.0, 1.0, 0, 0.0, 0.0, 12.0, 0.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Echantillons, AccordDesEchantillons,
+    ::testing::Values(TCasAccord{"PenteQuatreSurSix", Pente04, 4, 2, true},
+                      TCasAccord{"PenteTroisSurCinq", Pente04, 3, 2, false},
+                      TCasAccord{"HauteurQuatreSurSix", Ecrasee06, 4, 2, true},
+                      TCasAccord{"HauteurTroisSurCinq", Ecrasee06, 3, 2, false},
+                      TCasAccord{"AmorceQuatreSurSix", Amorce, 4, 2, true},
+                      TCasAccord{"AmorceTroisSurCinq", Amorce, 3, 2, false},
+                      TCasAccord{"DepassementQuatreSurSix", Depasse, 4, 2, true},
+                      TCasAccord{"DepassementTroisSurCinq", Depasse, 3, 2, false}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// The ends drawn: the press moved off the first point by the tick, the end
+// carried on past the last point along its last direction and across it.
+struct TCasDessinBouts {
+    const char* Nom;
+    std::vector<TPointPixel> Points;
+    THabitudes Habitudes;
+    std::vector<TPointPixel> Attendus;
+};
+
+class DessinDesBouts : public ::testing::TestWithParam<TCasDessinBouts> {};
+
+TEST_P(DessinDesBouts, LesBoutsSAjoutentAuTrait) {
+    EXPECT_EQ(AppliquerHabitudes(GetParam().Points, GetParam().Habitudes), GetParam().Attendus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bouts, DessinDesBouts,
+    ::testing::Values(TCasDessinBouts{"AucunBout", {{0, 0}, {100, 0}}, {}, {{0, 0}, {100, 0}}},
+                      TCasDessinBouts{"Amorce",
+                                      {{0, 0}, {100, 0}},
+                                      {0.0, 1.0, 0, -5.0, 8.0},
+                                      {{-5, 8}, {0, 0}, {100, 0}}},
+                      // Across is a quarter turn clockwise on the screen: down after a
+                      // stroke to the right, left after a stroke down.
+                      TCasDessinBouts{"DepasseVersLaDroite",
+                                      {{0, 0}, {100, 0}},
+                                      {0.0, 1.0, 0, 0.0, 0.0, 10.0, 3.0},
+                                      {{0, 0}, {100, 0}, {110, 3}}},
+                      TCasDessinBouts{"DepasseVersLeBas",
+                                      {{0, 0}, {0, 100}},
+                                      {0.0, 1.0, 0, 0.0, 0.0, 10.0, 3.0},
+                                      {{0, 0}, {0, 100}, {-3, 110}}},
+                      // The last direction is taken over the last 10 pixels of path, not
+                      // the last short move.
+                      TCasDessinBouts{"DerniereDirectionSurDixPixels",
+                                      {{0, 0}, {100, 0}, {102, 2}},
+                                      {0.0, 1.0, 0, 0.0, 0.0, 10.0, 0.0},
+                                      {{0, 0}, {100, 0}, {102, 2}, {112, 2}}},
+                      TCasDessinBouts{"PencheeAvantLesBouts",
+                                      {{0, 0}, {0, 100}},
+                                      {0.5, 1.0, 0, 6.0, 0.0, 10.0, 0.0},
+                                      {{-19, 0}, {-25, 0}, {25, 100}, {29, 109}}}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
 
 // The trainer: the user teaches "a", "b" and "o" slanted; "i", a stroke
@@ -178,6 +349,58 @@ INSTANTIATE_TEST_SUITE_P(Apprendre, HabitudesApprises,
                                            // A slant the templates' redrawings cover.
                                            TCasApprendre{"PencheeDansLaPlage", 0.12, true, false}),
                          [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// The trainer with the ends: the user teaches "a", "b" and "o" with a tick or
+// an overshoot; "i", never taught, gets a twin drawn with them when they are
+// longer than the redrawings' own hooks, and its chain goes to "i".
+struct TCasBoutsAppris {
+    const char* Nom;
+    THabitudes Main;
+    bool Jumeau;
+};
+
+class BoutsAppris : public ::testing::TestWithParam<TCasBoutsAppris> {};
+
+TEST_P(BoutsAppris, LesValeursNonEnseigneesPrennentLesBoutsDeLaMain) {
+    const TCasBoutsAppris& Cas = GetParam();
+    std::vector<TGeste> Gabarits(Courbes.begin(), Courbes.end() - 1);
+    const TGeste I{"i", {{150, 30}, {150, 270}}, 5};
+    Gabarits.push_back(I);
+    std::vector<TGeste> Personnels;
+    for (std::size_t k = 0; k < 3; ++k)
+        Personnels.push_back(
+            {Courbes[k].Valeur, AppliquerHabitudes(Courbes[k].Points, Cas.Main), 1});
+    const TOptionsApprentissage Options = SansVariation(4);
+    const TDicoAppris Dico = Apprendre(Gabarits, Personnels, Options);
+
+    const std::string Chaine = CoderPoints(AppliquerHabitudes(I.Points, Cas.Main));
+    const auto It = std::find_if(Dico.Entrees.begin(), Dico.Entrees.end(),
+                                 [&](const TEntreeApprise& e) { return e.Directions == Chaine; });
+    if (Cas.Jumeau) {
+        ASSERT_NE(Chaine, CoderPoints(I.Points)); // the ends change its chain
+        ASSERT_NE(It, Dico.Entrees.end());
+        EXPECT_EQ(It->Valeur, "i");
+        EXPECT_NEAR(Dico.Habitudes.AmorceX, Cas.Main.AmorceX, 1.5);
+        EXPECT_NEAR(Dico.Habitudes.AmorceY, Cas.Main.AmorceY, 1.5);
+        EXPECT_NEAR(Dico.Habitudes.DepassementLong, Cas.Main.DepassementLong, 1.5);
+        EXPECT_NEAR(Dico.Habitudes.DepassementTravers, Cas.Main.DepassementTravers, 1.5);
+    } else {
+        // Ends the redrawings cover: training is as it is without habits.
+        TOptionsApprentissage Sans = Options;
+        Sans.Habitudes = false;
+        const TDicoAppris Attendu = Apprendre(Gabarits, Personnels, Sans);
+        EXPECT_EQ(TexteDico(Dico.Entrees), TexteDico(Attendu.Entrees));
+        EXPECT_EQ(Dico.Habitudes.EchantillonsBouts, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Apprendre, BoutsAppris,
+    ::testing::Values(TCasBoutsAppris{"AmorceMarquee", {0.0, 1.0, 0, -13.0, 13.0}, true},
+                      TCasBoutsAppris{
+                          "DepassementMarque", {0.0, 1.0, 0, 0.0, 0.0, 2.0, 18.0}, true},
+                      TCasBoutsAppris{"BoutsCourts", {0.0, 1.0, 0, -3.0, 0.0, 2.0, 0.0}, false}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
 
 } // namespace
 } // namespace quilby::apprentissage
