@@ -66,15 +66,19 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
                : i < NombreEntrees ? Personnels[i - Modeles.size()]
                                    : Habituels[i - NombreEntrees];
     };
-    auto Sorte = [&](std::size_t i) {
-        return i < Modeles.size() || i >= NombreEntrees ? Modele : Personnel;
-    };
+    // The twins stand for the user's hand: they count with the user's
+    // samples, so that a sample of one symbol does not outweigh the user's
+    // own way of drawing another only for having been taught.
+    auto Sorte = [&](std::size_t i) { return i < Modeles.size() ? Modele : Personnel; };
 
     std::map<std::string, std::size_t> IndiceValeur;
     for (std::size_t i = 0; i < NombreGestes; ++i)
         if (IndiceValeur.emplace(Geste(i).Valeur, Resultat.Bilan.size()).second)
             Resultat.Bilan.push_back({Geste(i).Valeur});
     const std::size_t NombreValeurs = Resultat.Bilan.size();
+    std::vector<bool> Enseignee(NombreValeurs, false);
+    for (const TGeste& g : Personnels)
+        Enseignee[IndiceValeur[g.Valeur]] = true;
     std::vector<std::uint64_t> Redessins[2] = {std::vector<std::uint64_t>(NombreValeurs, 0),
                                                std::vector<std::uint64_t>(NombreValeurs, 0)};
 
@@ -121,11 +125,8 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         const std::uint32_t n = Echantillons[s][Valeur];
         const std::uint32_t Part = std::max<std::uint32_t>(1, (Options.Variantes + n - 1) / n);
         for (std::uint32_t v = 0; v < Part; ++v) {
-            Compter(CoderPoints(Redessiner(g.Points,
-                                           s == Personnel || i >= NombreEntrees
-                                               ? Options.PlagePersonnelle
-                                               : Options.Plage,
-                                           Alea)),
+            Compter(CoderPoints(Redessiner(
+                        g.Points, s == Personnel ? Options.PlagePersonnelle : Options.Plage, Alea)),
                     s, Valeur, false);
             ++Redessins[s][Valeur];
         }
@@ -192,7 +193,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         for (std::size_t v = 0; v < NombreValeurs; ++v)
             if (v != Meilleure)
                 Perdus[v] += Comptes.ParValeur[Modele][v] + Comptes.ParValeur[Personnel][v];
-        if (MeilleurSansPersonnels >= 0.0 && SansPersonnels != Meilleure) {
+        // Only a value the user taught takes a template's strokes in their
+        // name: a twin is the user's hand, not a choice they made.
+        if (MeilleurSansPersonnels >= 0.0 && SansPersonnels != Meilleure && Enseignee[Meilleure]) {
             Cedes[{SansPersonnels, Meilleure}] += Comptes.ParValeur[Modele][SansPersonnels];
             if (Comptes.ProprePour[Modele][SansPersonnels])
                 FormesPerdues[{SansPersonnels, Meilleure}] = true;

@@ -47,9 +47,11 @@ struct TOptionsApprentissage {
     /// Whether the habits the user's samples show (EstimerHabitudes), when
     /// they slant or squash beyond what the templates' redrawings cover, are
     /// drawn into the templates of the values the user did not teach: each
-    /// such template gets a twin with the user's habits, which shares its
-    /// value's redrawings and is redrawn within `PlagePersonnelle`, as the
-    /// user's own stroke would be.
+    /// such template gets a twin with the user's habits, which trains as the
+    /// user's own stroke of its value would (redrawn within
+    /// `PlagePersonnelle`, its share weighed like a sample's), so that what
+    /// the user taught does not take what the same hand draws of the rest.
+    /// Slant, height, a tick at the start and an overshoot at the end.
     bool Habitudes = true;
     /// Beyond what the templates' redrawings cover: a slant of more than
     /// this, or a height off by more than HauteurMarquee as a factor.
@@ -131,7 +133,8 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 /// - any other chain counts a share from samples `PrioritePersonnelle` times.
 /// When the samples show marked habits (TOptionsApprentissage::Habitudes),
 /// the templates of values without samples are drawn again with them and
-/// train as templates of their value.
+/// train as the user's strokes of their value (no cession is named for them:
+/// only a value the user taught is said to take a template's strokes).
 /// Sample positions in the result count `Modeles` first, then `Personnels`.
 /// With no `Personnels`, the same as Apprendre(Modeles, Options).
 TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,

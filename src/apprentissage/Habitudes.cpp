@@ -154,7 +154,7 @@ constexpr double ResiduAdmis = 0.12;
 // What leaving out a pixel of path at either end costs, in square pixels of
 // fit per square pixel left out: a stroke of two straight lines fits as well
 // a little shorter and stretched, and such a part is no tick.
-constexpr double PenaliteBout = 0.002;
+constexpr double PenaliteBout = 0.0005;
 
 struct TBouts {
     TVecteur Amorce;

@@ -402,5 +402,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasBoutsAppris{"BoutsCourts", {0.0, 1.0, 0, -3.0, 0.0, 2.0, 0.0}, false}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
 
+// A twin is the user's hand, not a choice: when the slanted "i" the user
+// never taught draws just like the chart's "/", that stroke reads as the
+// user's "i", and no message tells the user that "i" took "/"'s shape.
+TEST(JumeauxPersonnels, UnJumeauPrendLaFormeDUnModeleSansCessionNommee) {
+    const THabitudes Main{0.5, 1.0, 0};
+    const TGeste I{"i", {{150, 30}, {150, 270}}, 5};
+    std::vector<TGeste> Gabarits(Modeles.begin(), Modeles.end() - 1);
+    Gabarits.push_back(I);
+    Gabarits.push_back({"/", AppliquerHabitudes(I.Points, Main), 6});
+    std::vector<TGeste> Personnels;
+    for (std::size_t k = 0; k < 3; ++k)
+        Personnels.push_back({Modeles[k].Valeur, AppliquerHabitudes(Modeles[k].Points, Main), 1});
+    const TDicoAppris Dico = Apprendre(Gabarits, Personnels, SansVariation(4));
+    ASSERT_GT(Dico.Habitudes.Echantillons, 0u);
+
+    const std::string Chaine = CoderPoints(AppliquerHabitudes(I.Points, Main));
+    const auto It = std::find_if(Dico.Entrees.begin(), Dico.Entrees.end(),
+                                 [&](const TEntreeApprise& e) { return e.Directions == Chaine; });
+    ASSERT_NE(It, Dico.Entrees.end());
+    EXPECT_EQ(It->Valeur, "i");
+    for (const TCession& c : Dico.Cessions)
+        EXPECT_NE(c.Gagnante, "i") << MessageCession(c);
+}
+
 } // namespace
 } // namespace quilby::apprentissage
