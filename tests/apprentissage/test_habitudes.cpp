@@ -292,6 +292,23 @@ INSTANTIATE_TEST_SUITE_P(
 // The trainer: the user teaches "a", "b" and "o" slanted; "i", a stroke
 // straight down that the user never taught, is drawn slanted as well, and
 // its slanted chain must go to "i", not to the nearest sample of the user.
+// The set-up both training tables share: the templates with "i", never
+// taught, in place of the last one, and the first three drawn by the hand.
+const TGeste GesteI{"i", {{150, 30}, {150, 270}}, 5};
+
+struct TEntrainement {
+    std::vector<TGeste> Gabarits;
+    std::vector<TGeste> Personnels;
+};
+
+TEntrainement AvecIGabaritNonEnseigne(const std::vector<TGeste>& Source, const THabitudes& Main) {
+    TEntrainement E{{Source.begin(), Source.end() - 1}, {}};
+    E.Gabarits.push_back(GesteI);
+    for (std::size_t k = 0; k < 3; ++k)
+        E.Personnels.push_back({Source[k].Valeur, AppliquerHabitudes(Source[k].Points, Main), 1});
+    return E;
+}
+
 struct TCasApprendre {
     const char* Nom;
     double Pente;
@@ -303,13 +320,9 @@ class HabitudesApprises : public ::testing::TestWithParam<TCasApprendre> {};
 
 TEST_P(HabitudesApprises, LesValeursNonEnseigneesSontTraceesAvecLesHabitudes) {
     const TCasApprendre& Cas = GetParam();
-    std::vector<TGeste> Gabarits(Modeles.begin(), Modeles.end() - 1);
-    const TGeste I{"i", {{150, 30}, {150, 270}}, 5};
-    Gabarits.push_back(I);
     const THabitudes Main{Cas.Pente, 1.0, 0};
-    std::vector<TGeste> Personnels;
-    for (std::size_t k = 0; k < 3; ++k)
-        Personnels.push_back({Modeles[k].Valeur, AppliquerHabitudes(Modeles[k].Points, Main), 1});
+    const auto [Gabarits, Personnels] = AvecIGabaritNonEnseigne(Modeles, Main);
+    const TGeste& I = GesteI;
     TOptionsApprentissage Options = SansVariation(4);
     Options.Habitudes = Cas.Habitudes;
     const TDicoAppris Dico = Apprendre(Gabarits, Personnels, Options);
@@ -363,13 +376,8 @@ class BoutsAppris : public ::testing::TestWithParam<TCasBoutsAppris> {};
 
 TEST_P(BoutsAppris, LesValeursNonEnseigneesPrennentLesBoutsDeLaMain) {
     const TCasBoutsAppris& Cas = GetParam();
-    std::vector<TGeste> Gabarits(Courbes.begin(), Courbes.end() - 1);
-    const TGeste I{"i", {{150, 30}, {150, 270}}, 5};
-    Gabarits.push_back(I);
-    std::vector<TGeste> Personnels;
-    for (std::size_t k = 0; k < 3; ++k)
-        Personnels.push_back(
-            {Courbes[k].Valeur, AppliquerHabitudes(Courbes[k].Points, Cas.Main), 1});
+    const auto [Gabarits, Personnels] = AvecIGabaritNonEnseigne(Courbes, Cas.Main);
+    const TGeste& I = GesteI;
     const TOptionsApprentissage Options = SansVariation(4);
     const TDicoAppris Dico = Apprendre(Gabarits, Personnels, Options);
 
