@@ -743,6 +743,9 @@ def cas_arret(c):
     the start of the sentence."""
     app, depuis = demarrer_envoi(c)
     ecrire(c, app, [(PAD_MAJ, "h"), (PAD_MIN, "e")], depuis)
+    # Between two strokes: the text comes with the press, and a portal stopped before it has
+    # passed the release on holds the key down at the desktop until it runs again.
+    c.recepteur.attendre_relachees("avant l'arrêt du portail")
     portail = c.session.portail
     os.kill(portail.pid, signal.SIGSTOP)
     try:

@@ -208,7 +208,9 @@ class Weston(Programme):
         commande = ["weston", f"--backend={dorsal}-backend.so", f"--socket={self.prise}",
                     f"--width={largeur}", f"--height={hauteur}", "--use-pixman", "--idle-time=0"]
         if kiosque:
-            commande += ["--shell=kiosk-shell.so", "--no-config"]
+            # With the protocol dump in its log: a failed case then shows whether the pointer
+            # events drawn on the X server reached the client.
+            commande += ["--shell=kiosk-shell.so", "--no-config", "--logger-scopes=log,proto"]
         else:
             ini = Path(contexte.temp) / f"{self.prise}.ini"
             ini.write_text(f"""[core]
@@ -234,6 +236,21 @@ focus-animation=none
             return prise.exists()
 
         attendre(prete, DELAI, "weston ouvre sa prise Wayland")
+
+    def journal_texte(self):
+        """The log without the protocol dump (kept whole in the log's file), summed up by the
+        pointer events sent to the clients, the last ones given."""
+        texte = super().journal_texte()
+        lignes = texte.splitlines()
+        proto = [ligne for ligne in lignes if "][proto] " in ligne]
+        if not proto:
+            return texte
+        pointeur = [ligne for ligne in proto if " ev wl_pointer@" in ligne]
+        boutons = sum(".button(" in ligne for ligne in pointeur)
+        return "\n".join([ligne for ligne in lignes if "][proto] " not in ligne] + [
+            f"(protocole : {len(proto)} lignes dans le fichier ; {len(pointeur)} événements du "
+            f"pointeur envoyés aux clients, dont {boutons} appuis ou relâchements ; les derniers :)"
+        ] + pointeur[-6:])
 
     def env_client(self, base):
         """The environment of a Wayland client of this weston: no X display to fall back on."""
