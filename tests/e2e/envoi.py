@@ -477,6 +477,9 @@ def weston_kiosque(c):
         return int(texte.split()[0]) if texte.split() else None
 
     weston.fenetre = attendre(trouver, DELAI, "la fenêtre de weston")
+    # Where the strokes went, against where weston's output lay, when a case fails.
+    c.rapports.append(lambda _: [f"fenêtre de weston {ecran.geometrie(weston.fenetre)}, "
+                                 f"pointeur du serveur X en {ecran.pointeur()}"])
     return weston
 
 
