@@ -244,9 +244,32 @@ def dense(points, pas=4):
     return resultat
 
 
+def accorder_pointeur(app):
+    """weston's X11 back-end moves its pointer by the X pointer's moves, relative, and takes the
+    pointer's place only when the pointer enters its window with no button held. The pointer
+    enters it from beside, as a hand brings it, and weston is seen to tell the program's window
+    it is where the X server has it."""
+    ecran, weston = app.ecran, app.weston
+    x, y, largeur, hauteur, _ = ecran.geometrie(weston.fenetre)
+    cible = (largeur // 2, hauteur // 4)
+    ecran.xdotool("mousemove", x + largeur + 8, y + cible[1], "sleep", "0.05",
+                  "mousemove", x + cible[0], y + cible[1])
+
+    def accorde():
+        p = weston.pointeur_client()
+        return p is not None and p[2] is not None and p[:2] == cible
+
+    attendre(accorde, DELAI, lambda: f"weston met le pointeur en {cible} sur la fenêtre de "
+                                     f"quilby, où le serveur X l'a mis ; il le dit en "
+                                     f"{weston.pointeur_client()} (x, y, surface sous le pointeur)")
+    app.pointeur_accorde = True
+
+
 def dessiner(app, pad, points, origine=None, attendre_gestionnaire=True):
     """Draws a template stroke (pad pixels) densely, pointer moves 8 ms apart. `origine`, the
     window's place when known, spares asking the X server."""
+    if getattr(app, "weston", None) is not None and not app.pointeur_accorde:
+        accorder_pointeur(app)
     fx, fy = origine or app.position()[:2]
     app.ecran.trace(dense([(fx + pad[0] + x, fy + pad[1] + y) for x, y in points]), 0.008,
                     attendre_gestionnaire)
@@ -491,6 +514,7 @@ def lancer_wayland(c, weston):
     env = weston.env_client(ecran.env)
     app = lancer_envoi(c, env=env)
     app.fenetre = weston.fenetre
+    app.weston, app.pointeur_accorde = weston, False
     fond = Fond(c.donnees / "Fond.bmp")
     capture = c.temp / "weston-x.png"
 

@@ -252,6 +252,23 @@ focus-animation=none
             f"pointeur envoyés aux clients, dont {boutons} appuis ou relâchements ; les derniers :)"
         ] + pointeur[-6:])
 
+    def pointeur_client(self):
+        """Where weston last told its clients the pointer was, from the protocol dump (the
+        kiosk's): (x, y on the surface under the pointer, that surface), or None before any
+        pointer event. The kiosk puts the program's window at the output's corner: there, the
+        surface's place is the output's."""
+        surface, place = None, None
+        for ligne in Programme.journal_texte(self).splitlines():
+            if "][proto] " not in ligne or " ev wl_pointer@" not in ligne:
+                continue
+            if m := re.search(r"\.enter\(\d+, (wl_surface@\d+), (-?[\d.]+), (-?[\d.]+)\)", ligne):
+                surface, place = m.group(1), (float(m.group(2)), float(m.group(3)))
+            elif m := re.search(r"\.motion\(\d+, (-?[\d.]+), (-?[\d.]+)\)", ligne):
+                place = (float(m.group(1)), float(m.group(2)))
+            elif ".leave(" in ligne:
+                surface = None
+        return None if place is None else (*place, surface)
+
     def env_client(self, base):
         """The environment of a Wayland client of this weston: no X display to fall back on."""
         env = {k: v for k, v in base.items() if k != "DISPLAY"}
