@@ -222,6 +222,9 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
                         Appris.Habitudes.EchantillonsBouts, Appris.Habitudes.AmorceX,
                         Appris.Habitudes.AmorceY, Appris.Habitudes.DepassementLong,
                         Appris.Habitudes.DepassementTravers);
+        if (Appris.Habitudes.EchantillonsArrondi > 0)
+            std::printf("  coins vus dans %zu échantillons : arrondis de %.1f px\n",
+                        Appris.Habitudes.EchantillonsArrondi, Appris.Habitudes.Arrondi);
         std::printf("  plafond (un dictionnaire fait des traits de la main elle-même) : %.2f %%\n",
                     Borne.Global());
         std::printf("  par tour :");

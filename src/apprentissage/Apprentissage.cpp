@@ -49,7 +49,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
     if (Options.Habitudes && !Personnels.empty()) {
         const THabitudes h = EstimerHabitudes(Modeles, Personnels);
         if (HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee,
-                              Options.BoutMarque)) {
+                              Options.BoutMarque, Options.ArrondiMarque)) {
             Resultat.Habitudes = h;
             std::map<std::string_view, bool> Enseignees;
             for (const TGeste& g : Personnels)

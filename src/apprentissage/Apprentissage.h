@@ -51,7 +51,8 @@ struct TOptionsApprentissage {
     /// user's own stroke of its value would (redrawn within
     /// `PlagePersonnelle`, its share weighed like a sample's), so that what
     /// the user taught does not take what the same hand draws of the rest.
-    /// Slant, height, a tick at the start and an overshoot at the end.
+    /// Slant, height, rounded corners, a tick at the start and an overshoot
+    /// at the end.
     bool Habitudes = true;
     /// Beyond what the templates' redrawings cover: a slant of more than
     /// this, or a height off by more than HauteurMarquee as a factor.
@@ -60,6 +61,9 @@ struct TOptionsApprentissage {
     /// A tick or an overshoot longer than this many pixels is the user's
     /// habit too (the redrawings' own hooks are rarer and shorter).
     double BoutMarque = 4.0;
+    /// Corners rounded by more than this many pixels are the user's habit
+    /// (the redrawings' waves soften a corner by a pixel or two).
+    double ArrondiMarque = 3.0;
 };
 
 /// One trained entry.

@@ -71,6 +71,45 @@ double Norme(TVecteur v) {
     return std::hypot(v[0], v[1]);
 }
 
+// Every corner of `Chemin` cut: each inner point replaced by two, `Rayon`
+// pixels before and after it (at most a third of either segment), then the
+// same again with half the radius, so that a sharp turn becomes a curve.
+std::vector<TVecteur> Arrondir(std::vector<TVecteur> Chemin, double Rayon) {
+    for (int Passe = 0; Passe < 2 && Rayon > 0.0 && Chemin.size() > 2; ++Passe, Rayon /= 2.0) {
+        std::vector<TVecteur> Lisse{Chemin.front()};
+        auto Ajouter = [&](TVecteur P) {
+            if (Lisse.back() != P)
+                Lisse.push_back(P);
+        };
+        for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
+            const TVecteur A = Chemin[i - 1], B = Chemin[i], C = Chemin[i + 1];
+            const double ab = Norme({A[0] - B[0], A[1] - B[1]});
+            const double bc = Norme({C[0] - B[0], C[1] - B[1]});
+            if (ab == 0.0 || bc == 0.0)
+                continue;
+            const double r1 = std::min(Rayon, ab / 3.0) / ab, r2 = std::min(Rayon, bc / 3.0) / bc;
+            Ajouter({B[0] + r1 * (A[0] - B[0]), B[1] + r1 * (A[1] - B[1])});
+            Ajouter({B[0] + r2 * (C[0] - B[0]), B[1] + r2 * (C[1] - B[1])});
+        }
+        Ajouter(Chemin.back());
+        Chemin = std::move(Lisse);
+    }
+    return Chemin;
+}
+
+// Whether a path turns by more than 60 degrees at one of its points between
+// two moves of 6 pixels or more: the corners a rounding shows on.
+bool ACoins(const std::vector<TVecteur>& Chemin) {
+    for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
+        const TVecteur a{Chemin[i][0] - Chemin[i - 1][0], Chemin[i][1] - Chemin[i - 1][1]};
+        const TVecteur b{Chemin[i + 1][0] - Chemin[i][0], Chemin[i + 1][1] - Chemin[i][1]};
+        const double na = Norme(a), nb = Norme(b);
+        if (na >= 6.0 && nb >= 6.0 && a[0] * b[0] + a[1] * b[1] < 0.5 * na * nb)
+            return true;
+    }
+    return false;
+}
+
 // A path as `n` points evenly spaced along it.
 std::vector<TVecteur> Reechantillonner(std::span<const TVecteur> Chemin, std::size_t n) {
     std::vector<double> Abscisses{0.0};
@@ -158,8 +197,12 @@ constexpr double PenaliteBout = 0.0005;
 
 struct TBouts {
     TVecteur Amorce;
-    TVecteur Depassement; // along the last direction, across it
+    TVecteur Depassement;          // along the last direction, across it
+    std::optional<double> Arrondi; // when the template has corners
 };
+
+// The roundings a sample is compared with, in pixels.
+constexpr int ArrondiMax = 12;
 
 // The tick and the overshoot of `Echantillon` against `Modele`, if it is the
 // same shape (drawn either way).
@@ -249,8 +292,32 @@ std::optional<TBouts> MesurerBouts(std::span<const TPointPixel> Modele,
         return std::nullopt;
     d = {d[0] / l, d[1] / l};
     const TVecteur e{S.back()[0] - Fin[0], S.back()[1] - Fin[1]};
-    return TBouts{{S.front()[0] - Debut[0], S.front()[1] - Debut[1]},
-                  {e[0] * d[0] + e[1] * d[1], e[1] * d[0] - e[0] * d[1]}};
+    TBouts Bouts{{S.front()[0] - Debut[0], S.front()[1] - Debut[1]},
+                 {e[0] * d[0] + e[1] * d[1], e[1] * d[0] - e[0] * d[1]},
+                 std::nullopt};
+    // The corners: the template rounded by 0 to 12 pixels, each laid over
+    // the sample the same way (the part it stands for chosen again, since a
+    // sharp template fits a rounded sample best a little shorter); the
+    // rounding that fits best is the sample's. Only templates that turn
+    // sharply somewhere tell it.
+    if (ACoins(T)) {
+        const double PasArrondi = L / 48.0;
+        double Meilleur = 1e300;
+        for (int r = 0; r <= ArrondiMax; ++r) {
+            const std::vector<TVecteur> Rond = Reechantillonner(Arrondir(T, r), PointsAjustement);
+            for (int a = 0; a <= 8; ++a)
+                for (int b = 0; b <= 8; ++b) {
+                    const double Ra = a * PasArrondi, Rb = b * PasArrondi;
+                    const double Cout =
+                        Ajuster(Rond, Reechantillonner(Partie(Ra, L - Rb), PointsAjustement))
+                            .Reste +
+                        PenaliteBout * (Ra * Ra + Rb * Rb);
+                    if (Cout < Meilleur)
+                        Meilleur = Cout, Bouts.Arrondi = r;
+                }
+        }
+    }
+    return Bouts;
 }
 
 } // namespace
@@ -262,12 +329,14 @@ THabitudes EstimerHabitudes(std::span<const TGeste> Modeles, std::span<const TGe
     std::vector<double> Pentes, Hauteurs;
     std::map<std::string, int> Valeurs, ValeursBouts;
     std::vector<TBouts> Bouts;
+    std::vector<std::string_view> ValeursDesBouts;
     for (const TGeste& g : Personnels) {
         const auto It = ParValeur.find(g.Valeur);
         if (It == ParValeur.end())
             continue;
         if (auto b = MesurerBouts(It->second, g.Points)) {
             Bouts.push_back(*b);
+            ValeursDesBouts.push_back(g.Valeur);
             ++ValeursBouts[g.Valeur];
         }
         const auto t = Moments(It->second);
@@ -328,6 +397,17 @@ THabitudes EstimerHabitudes(std::span<const TGeste> Modeles, std::span<const TGe
             return Tenu ? m : TVecteur{0.0, 0.0};
         };
         const TVecteur a = Medianes(&TBouts::Amorce), d = Medianes(&TBouts::Depassement);
+        std::vector<double> Arrondis;
+        std::map<std::string_view, int> ValeursArrondies;
+        for (std::size_t i = 0; i < Bouts.size(); ++i)
+            if (Bouts[i].Arrondi)
+                Arrondis.push_back(*Bouts[i].Arrondi), ++ValeursArrondies[ValeursDesBouts[i]];
+        if (Arrondis.size() >= 3 && ValeursArrondies.size() >= 2) {
+            const double r = Mediane(Arrondis);
+            if (Accord(Arrondis, r, 0.0, Ecart1))
+                Resultat.Arrondi = r;
+            Resultat.EchantillonsArrondi = Arrondis.size();
+        }
         Resultat.AmorceX = a[0], Resultat.AmorceY = a[1];
         Resultat.DepassementLong = d[0], Resultat.DepassementTravers = d[1];
         Resultat.EchantillonsBouts = Bouts.size();
@@ -335,14 +415,16 @@ THabitudes EstimerHabitudes(std::span<const TGeste> Modeles, std::span<const TGe
     return Resultat;
 }
 
-bool HabitudesMarquees(const THabitudes& Habitudes, double Pente, double Hauteur, double Bout) {
+bool HabitudesMarquees(const THabitudes& Habitudes, double Pente, double Hauteur, double Bout,
+                       double Arrondi) {
     const bool Forme = Habitudes.Echantillons > 0 &&
                        (std::abs(Habitudes.Pente) > Pente || Habitudes.Hauteur > Hauteur ||
                         Habitudes.Hauteur * Hauteur < 1.0);
     const bool Bouts = Habitudes.EchantillonsBouts > 0 &&
                        (std::hypot(Habitudes.AmorceX, Habitudes.AmorceY) > Bout ||
                         std::hypot(Habitudes.DepassementLong, Habitudes.DepassementTravers) > Bout);
-    return Forme || Bouts;
+    const bool Coins = Habitudes.EchantillonsArrondi > 0 && Habitudes.Arrondi > Arrondi;
+    return Forme || Bouts || Coins;
 }
 
 std::vector<TPointPixel> AppliquerHabitudes(std::span<const TPointPixel> Points,
@@ -353,9 +435,15 @@ std::vector<TPointPixel> AppliquerHabitudes(std::span<const TPointPixel> Points,
         std::minmax_element(Points.begin(), Points.end(), [](auto a, auto b) { return a.Y < b.Y; });
     const double Cy = (MinY->Y + MaxY->Y) / 2.0;
     std::vector<TVecteur> Chemin;
-    for (const TPointPixel& P : Points) {
-        const double y = P.Y - Cy;
-        Chemin.push_back({P.X + Habitudes.Pente * y, Cy + Habitudes.Hauteur * y});
+    for (const TPointPixel& P : Points)
+        if (const TVecteur V{static_cast<double>(P.X), static_cast<double>(P.Y)};
+            Chemin.empty() || Chemin.back() != V)
+            Chemin.push_back(V);
+    if (Habitudes.Arrondi > 0.0)
+        Chemin = Arrondir(std::move(Chemin), Habitudes.Arrondi);
+    for (TVecteur& P : Chemin) {
+        const double y = P[1] - Cy;
+        P = {P[0] + Habitudes.Pente * y, Cy + Habitudes.Hauteur * y};
     }
     if (Habitudes.AmorceX != 0.0 || Habitudes.AmorceY != 0.0)
         Chemin.insert(Chemin.begin(),

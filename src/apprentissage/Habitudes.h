@@ -19,7 +19,8 @@ namespace quilby::apprentissage {
 /// start, the press (AmorceX, AmorceY) pixels off where the stroke proper
 /// begins; an overshoot past the end, DepassementLong pixels on along the
 /// last direction and DepassementTravers across it (a quarter turn
-/// clockwise on the screen, y growing downward).
+/// clockwise on the screen, y growing downward). Corners are rounded
+/// first: each sharp turn cut `Arrondi` pixels before and after it.
 struct THabitudes {
     double Pente = 0.0;
     double Hauteur = 1.0;
@@ -28,7 +29,9 @@ struct THabitudes {
     double AmorceY = 0.0;
     double DepassementLong = 0.0;
     double DepassementTravers = 0.0;
-    std::size_t EchantillonsBouts = 0; ///< samples the ends rest on (0: no tick, no overshoot)
+    std::size_t EchantillonsBouts = 0;   ///< samples the ends rest on (0: no tick, no overshoot)
+    double Arrondi = 0.0;                ///< corners cut this many pixels either side (0: sharp)
+    std::size_t EchantillonsArrondi = 0; ///< samples with corners it rests on (0: none)
 };
 
 /// The habits the user's samples show against the templates of the same
@@ -49,6 +52,11 @@ struct THabitudes {
 /// are told, like slant and height, by at least three samples of at least
 /// two values, as the medians.
 ///
+/// Corners: on the same fit, each sample whose template turns sharply
+/// somewhere is compared with its template rounded by 0 to 12 pixels; the
+/// rounding that fits best is its own. Told, like the ends, by at least
+/// three samples of at least two values, as the median.
+///
 /// A habit is kept only when the samples agree on it: at least two thirds of
 /// them nearer to it than to no habit at all (slant, height as a factor,
 /// tick, overshoot, each apart). One sample's slant is partly its own
@@ -57,12 +65,12 @@ THabitudes EstimerHabitudes(std::span<const TGeste> Modeles, std::span<const TGe
 
 /// Whether the habits go beyond what the templates' own redrawings cover:
 /// a slant of more than `Pente`, a height off 1 by more than `Hauteur`
-/// either way (as a factor), or a tick or an overshoot longer than `Bout`
-/// pixels.
+/// either way (as a factor), a tick or an overshoot longer than `Bout`
+/// pixels, or corners rounded by more than `Arrondi` pixels.
 bool HabitudesMarquees(const THabitudes& Habitudes, double Pente, double Hauteur,
-                       double Bout = 1e300);
+                       double Bout = 1e300, double Arrondi = 1e300);
 
-/// `Points` drawn with `Habitudes`: slant and height about the centre of
+/// `Points` drawn with `Habitudes`: corners rounded, slant and height about the centre of
 /// their bounding box, then the tick before the first point and the
 /// overshoot past the last (its direction taken over the last 10 pixels of
 /// path), back on whole pixels (repeated points dropped).

@@ -199,6 +199,54 @@ INSTANTIATE_TEST_SUITE_P(
         TCasBouts{"TraceeDepuisLaFin", {0.0, 1.0, 0, 8.0, 8.0, 10.0, 0.0, 0}, true}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
 
+// Rounded corners: told by the samples whose templates turn sharply (the
+// arc "c" has no corner and tells nothing), whatever slant, height and
+// direction the hand draws them with.
+struct TCasArrondi {
+    const char* Nom;
+    THabitudes Vraies;
+    bool Inverses;
+};
+
+class EstimerArrondiCas : public ::testing::TestWithParam<TCasArrondi> {};
+
+TEST_P(EstimerArrondiCas, LesEchantillonsDisentLArrondiDesCoins) {
+    const TCasArrondi& Cas = GetParam();
+    std::vector<TGeste> Personnels;
+    std::size_t AvecCoins = 0;
+    std::int32_t Decalage = -40;
+    for (const TGeste& g : Courbes) {
+        std::vector<TPointPixel> Points = g.Points;
+        if (Cas.Inverses)
+            std::reverse(Points.begin(), Points.end());
+        for (int Fois = 0; Fois < 2; ++Fois, Decalage += 25)
+            Personnels.push_back(
+                {g.Valeur, Deplace(AppliquerHabitudes(Points, Cas.Vraies), Decalage, -Decalage),
+                 1});
+        AvecCoins += g.Valeur == "c" ? 0 : 2;
+    }
+    const THabitudes Vues = EstimerHabitudes(Courbes, Personnels);
+    EXPECT_EQ(Vues.EchantillonsArrondi, AvecCoins);
+    EXPECT_NEAR(Vues.Arrondi, Cas.Vraies.Arrondi, 1.0);
+    EXPECT_NEAR(Vues.Pente, Cas.Vraies.Pente, 0.05);
+    EXPECT_NEAR(Vues.Hauteur / Cas.Vraies.Hauteur, 1.0, 0.05);
+}
+
+THabitudes Arrondie(double Rayon, double Pente = 0.0, double Hauteur = 1.0) {
+    THabitudes h{Pente, Hauteur, 0};
+    h.Arrondi = Rayon;
+    return h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mains, EstimerArrondiCas,
+    ::testing::Values(TCasArrondi{"CoinsVifs", Arrondie(0.0), false},
+                      TCasArrondi{"ArrondiDeQuatre", Arrondie(4.0), false},
+                      TCasArrondi{"ArrondiDeHuit", Arrondie(8.0), false},
+                      TCasArrondi{"ArrondiEtEcrase", Arrondie(7.0, 0.0, 0.75), false},
+                      TCasArrondi{"ArrondiTraceDepuisLaFin", Arrondie(6.0), true}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
+
 // A habit most samples do not show is not the hand's: kept when two thirds of
 // the samples show it, left out below.
 struct TCasAccord {
@@ -409,6 +457,57 @@ INSTANTIATE_TEST_SUITE_P(
                           "DepassementMarque", {0.0, 1.0, 0, 0.0, 0.0, 2.0, 18.0}, true},
                       TCasBoutsAppris{"BoutsCourts", {0.0, 1.0, 0, -3.0, 0.0, 2.0, 0.0}, false}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
+
+// The trainer with rounded corners: the user teaches "b", "o" and "z" with
+// their corners rounded; "a", never taught, turns a right angle that a
+// marked rounding codes with one more direction, and that chain must go to
+// "a". A rounding the redrawings' waves cover changes nothing.
+struct TCasArrondiAppris {
+    const char* Nom;
+    double Rayon;
+    bool Jumeau;
+};
+
+class ArrondiAppris : public ::testing::TestWithParam<TCasArrondiAppris> {};
+
+TEST_P(ArrondiAppris, LesValeursNonEnseigneesPrennentLesCoinsDeLaMain) {
+    const TCasArrondiAppris& Cas = GetParam();
+    const THabitudes Main = Arrondie(Cas.Rayon);
+    std::vector<TGeste> Personnels;
+    for (std::size_t k = 1; k < Modeles.size(); ++k)
+        Personnels.push_back({Modeles[k].Valeur, AppliquerHabitudes(Modeles[k].Points, Main), 1});
+    const TOptionsApprentissage Options = SansVariation(4);
+    const TDicoAppris Dico = Apprendre(Modeles, Personnels, Options);
+
+    const std::string Chaine = CoderPoints(AppliquerHabitudes(Modeles[0].Points, Main));
+    if (Cas.Jumeau) {
+        ASSERT_NE(Chaine, CoderPoints(Modeles[0].Points)); // the rounding changes its chain
+        const auto It =
+            std::find_if(Dico.Entrees.begin(), Dico.Entrees.end(),
+                         [&](const TEntreeApprise& e) { return e.Directions == Chaine; });
+        ASSERT_NE(It, Dico.Entrees.end());
+        EXPECT_EQ(It->Valeur, "a");
+        EXPECT_NEAR(Dico.Habitudes.Arrondi, Cas.Rayon, 1.5);
+        // Without the habits, the rounded "a" is no entry of its own.
+        TOptionsApprentissage Sans = Options;
+        Sans.Habitudes = false;
+        const TDicoAppris SansHabitudes = Apprendre(Modeles, Personnels, Sans);
+        for (const TEntreeApprise& e : SansHabitudes.Entrees)
+            EXPECT_FALSE(e.Valeur == "a" && e.Directions == Chaine);
+    } else {
+        TOptionsApprentissage Sans = Options;
+        Sans.Habitudes = false;
+        const TDicoAppris Attendu = Apprendre(Modeles, Personnels, Sans);
+        EXPECT_EQ(TexteDico(Dico.Entrees), TexteDico(Attendu.Entrees));
+        EXPECT_LE(Dico.Habitudes.Arrondi, Options.ArrondiMarque);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Apprendre, ArrondiAppris,
+                         ::testing::Values(TCasArrondiAppris{"CoinsTresArrondis", 12.0, true},
+                                           TCasArrondiAppris{"CoinsArrondis", 8.0, true},
+                                           TCasArrondiAppris{"CoinsAPeineArrondis", 2.0, false}),
+                         [](const auto& Info) { return std::string(Info.param.Nom); });
 
 // A twin is the user's hand, not a choice: when the slanted "i" the user
 // never taught draws just like the chart's "/", that stroke reads as the
