@@ -48,8 +48,8 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
     std::vector<TGeste> Habituels;
     if (Options.Habitudes && !Personnels.empty()) {
         const THabitudes h = EstimerHabitudes(Modeles, Personnels);
-        if (HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee,
-                              Options.BoutMarque, Options.ArrondiMarque)) {
+        if (HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee, Options.BoutMarque,
+                              Options.ArrondiMarque)) {
             Resultat.Habitudes = h;
             std::map<std::string_view, bool> Enseignees;
             for (const TGeste& g : Personnels)
