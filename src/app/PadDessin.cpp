@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <limits>
 
 // After every Qt header: xcb's names would clash with Qt's.
 #include <xcb/xcb.h>
@@ -69,16 +70,19 @@ bool Ecarte(QPoint A, QPoint B) {
 }
 
 // Where the record has the pointer at `Instant`: the first position filed
-// after it (filed when a move left it). None when the pointer has not moved
-// since, or when the record does not reach back to `Instant` (it keeps a
-// bounded number of positions: an older one may be gone).
-std::optional<QPoint> PositionA(const std::vector<TPositionDatee>& Enregistrees, quint64 Instant) {
+// after it (filed when a move left it), no later than `Jusque`. None when the
+// pointer has not moved by then, or when the record does not reach back to
+// `Instant` (it keeps a bounded number of positions: an older one may be gone).
+std::optional<QPoint> PositionA(const std::vector<TPositionDatee>& Enregistrees, quint64 Instant,
+                                quint64 Jusque = std::numeric_limits<quint64>::max()) {
     if (Enregistrees.empty() || Enregistrees.front().Instant > Instant) {
         return std::nullopt;
     }
     const auto Apres = std::find_if(Enregistrees.begin(), Enregistrees.end(),
                                     [&](const TPositionDatee& P) { return P.Instant > Instant; });
-    return Apres != Enregistrees.end() ? std::optional<QPoint>(Apres->Point) : std::nullopt;
+    return Apres != Enregistrees.end() && Apres->Instant <= Jusque
+               ? std::optional<QPoint>(Apres->Point)
+               : std::nullopt;
 }
 
 TEtatSouris EtatDe(const QMouseEvent& Evenement) {
@@ -107,8 +111,12 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
     if (static_cast<std::size_t>(Pendant) + 1 < Recus.size()) {
         return std::nullopt;
     }
+    // Only what the record filed by the release speaks for the stroke: read
+    // late, it may have lost the positions that followed, and the next one
+    // it kept is from a later stroke.
     const auto EnRetard = [&](const TPositionDatee& Recu) {
-        const std::optional<QPoint> Alors = PositionA(Enregistrees, Recu.Instant);
+        const std::optional<QPoint> Alors =
+            PositionA(Enregistrees, Recu.Instant, Relachement.Instant);
         return Alors && Ecarte(*Alors, Recu.Point);
     };
     // Between two events received, the pointer went along the straight line

@@ -304,8 +304,10 @@ private slots:
         QTest::addColumn<QString>("Recus");    // "k:j": at Trace(k), with the time of j
         QTest::addColumn<int>("Garde");        // the record keeps the positions left from 100 + 8j
         QTest::addColumn<bool>("RepartApres"); // moved on to (300, 300) at 196, after the release
-        QTest::addColumn<QString>("Perdues");  // the j whose position the record lost
-        QTest::addColumn<QString>("Attendu");  // the k of the path, or "reçus" (as received)
+        // The j whose position the record lost; "suite": those after the release, the next one
+        // it kept from a later stroke.
+        QTest::addColumn<QString>("Perdues");
+        QTest::addColumn<QString>("Attendu"); // the k of the path, or "reçus" (as received)
         const QString Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tout = "0 1 2 3 4 5 6 7 8 9 10";
@@ -334,6 +336,11 @@ private slots:
         QTest::newRow("à l'heure, l'enregistrement en a perdu : tels quels")
             << Reel << -1 << false << "1 2 3 4 5"
             << "reçus";
+        // Read late, the record may hold a stroke and the strokes after it, but not the moves
+        // in between: the next position it kept is from another stroke.
+        QTest::newRow("à l'heure, l'enregistrement a perdu la suite : tels quels")
+            << Reel << -1 << false << "suite"
+            << "reçus";
         QTest::newRow("tenus sous 10 pixels de leur place : tels quels")
             << "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << false << ""
             << "reçus";
@@ -361,6 +368,10 @@ private slots:
         std::erase_if(Enregistrees,
                       [&](const TPositionDatee& P) { return Garde >= 0 && P.Instant < T(Garde); });
         for (const QString& j : Perdues.split(' ', Qt::SkipEmptyParts)) {
+            if (j == QStringLiteral("suite")) {
+                Enregistrees.push_back({400, QPoint(200, 40)});
+                continue;
+            }
             std::erase_if(Enregistrees,
                           [&](const TPositionDatee& P) { return P.Instant == T(j.toInt()); });
         }
