@@ -152,6 +152,22 @@ std::vector<TPointPixel> Deplace(std::vector<TPointPixel> Points, std::int32_t D
 
 // The ends: a tick before the start, an overshoot past the end, with or
 // without slant and height, on samples drawn forwards or backwards.
+// Each of the curves drawn twice with `Habitudes`, in different places,
+// from its end when `Inverses`: the samples of a hand for the estimates.
+std::vector<TGeste> DeuxFoisChaqueCourbe(const THabitudes& Habitudes, bool Inverses) {
+    std::vector<TGeste> Personnels;
+    std::int32_t Decalage = -40;
+    for (const TGeste& g : Courbes) {
+        std::vector<TPointPixel> Points = g.Points;
+        if (Inverses)
+            std::reverse(Points.begin(), Points.end());
+        for (int Fois = 0; Fois < 2; ++Fois, Decalage += 25)
+            Personnels.push_back(
+                {g.Valeur, Deplace(AppliquerHabitudes(Points, Habitudes), Decalage, -Decalage), 1});
+    }
+    return Personnels;
+}
+
 struct TCasBouts {
     const char* Nom;
     THabitudes Vraies;
@@ -162,17 +178,7 @@ class EstimerBoutsCas : public ::testing::TestWithParam<TCasBouts> {};
 
 TEST_P(EstimerBoutsCas, LesEchantillonsDisentLAmorceEtLeDepassement) {
     const TCasBouts& Cas = GetParam();
-    std::vector<TGeste> Personnels;
-    std::int32_t Decalage = -40;
-    for (const TGeste& g : Courbes) {
-        std::vector<TPointPixel> Points = g.Points;
-        if (Cas.Inverses)
-            std::reverse(Points.begin(), Points.end());
-        for (int Fois = 0; Fois < 2; ++Fois, Decalage += 25)
-            Personnels.push_back(
-                {g.Valeur, Deplace(AppliquerHabitudes(Points, Cas.Vraies), Decalage, -Decalage),
-                 1});
-    }
+    const std::vector<TGeste> Personnels = DeuxFoisChaqueCourbe(Cas.Vraies, Cas.Inverses);
     const THabitudes Vues = EstimerHabitudes(Courbes, Personnels);
     // Within 2.5 pixels: under the 4 pixels from which ends are drawn into
     // the untaught symbols, over what whole pixels leave.
@@ -212,19 +218,9 @@ class EstimerArrondiCas : public ::testing::TestWithParam<TCasArrondi> {};
 
 TEST_P(EstimerArrondiCas, LesEchantillonsDisentLArrondiDesCoins) {
     const TCasArrondi& Cas = GetParam();
-    std::vector<TGeste> Personnels;
-    std::size_t AvecCoins = 0;
-    std::int32_t Decalage = -40;
-    for (const TGeste& g : Courbes) {
-        std::vector<TPointPixel> Points = g.Points;
-        if (Cas.Inverses)
-            std::reverse(Points.begin(), Points.end());
-        for (int Fois = 0; Fois < 2; ++Fois, Decalage += 25)
-            Personnels.push_back(
-                {g.Valeur, Deplace(AppliquerHabitudes(Points, Cas.Vraies), Decalage, -Decalage),
-                 1});
-        AvecCoins += g.Valeur == "c" ? 0 : 2;
-    }
+    const std::vector<TGeste> Personnels = DeuxFoisChaqueCourbe(Cas.Vraies, Cas.Inverses);
+    const auto AvecCoins = static_cast<std::size_t>(std::count_if(
+        Personnels.begin(), Personnels.end(), [](const TGeste& g) { return g.Valeur != "c"; }));
     const THabitudes Vues = EstimerHabitudes(Courbes, Personnels);
     EXPECT_EQ(Vues.EchantillonsArrondi, AvecCoins);
     EXPECT_NEAR(Vues.Arrondi, Cas.Vraies.Arrondi, 1.0);
