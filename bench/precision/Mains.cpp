@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 
 namespace quilby::precision {
 
@@ -84,8 +85,16 @@ std::vector<TPointPixel> Alterer(std::vector<TPointPixel> Points, TAutreForme Fo
     return Points;
 }
 
-// The hand's habits on one stroke, the form already chosen.
-std::vector<TPointPixel> Habitudes(const TMain& Main, std::vector<TPointPixel> Points) {
+// The hand's habits on one stroke, the form already chosen; `Force` below 1
+// draws them that much fainter (0: the chart's shape).
+std::vector<TPointPixel> Habitudes(TMain Main, std::vector<TPointPixel> Points,
+                                   double Force = 1.0) {
+    Main.Pente *= Force;
+    Main.Hauteur = 1.0 - (1.0 - Main.Hauteur) * Force;
+    Main.Largeur = 1.0 - (1.0 - Main.Largeur) * Force;
+    Main.Arrondi *= Force;
+    Main.Amorce *= Force;
+    Main.Depassement *= Force;
     if (Main.Arrondi > 0.0)
         Points = ArrondirModele(Points, Main.Arrondi);
     double MinX = Points[0].X, MaxX = MinX, MinY = Points[0].Y, MaxY = MinY;
@@ -140,6 +149,8 @@ constexpr std::size_t RedessinsEpreuve = 40;
 // An alteration stands when at most this many of its redrawings go elsewhere,
 // and it takes at most this many of any other symbol's.
 constexpr std::size_t EcartsAdmis = 2;
+// Habits drawn again at most this many times for one hand.
+constexpr int EssaisMain = 50;
 
 // The nearest chain to `Chaine` among `Nominales`, `Remplacee` standing for
 // the one at `Indice`; on a tie, none.
@@ -319,11 +330,15 @@ std::vector<TMain> FaireMains(const std::vector<TGeste>& Modeles, std::size_t No
         TAlea Alea(Graine * 1000003u + k + 1);
         const std::uint64_t GraineEpreuve = Graine * 15485863u + k;
         const std::vector<std::size_t> Base = Melanges(Modeles, GraineEpreuve);
-        // A hand whose habits alone make two of its symbols one (a tick that
-        // turns its backspace into its j) is no person anybody could read: its
-        // habits are drawn again. A symbol it draws another way that cannot be
-        // told apart goes back to the chart's shape.
+        // A person whose habits make two of their own symbols one draws those
+        // more carefully: a symbol mixed up is drawn with half its habits,
+        // then as the chart draws it, and one drawn another way goes back to
+        // the chart's shape. A hand that still cannot be read gets other
+        // habits.
         for (int Essai = 0;; ++Essai) {
+            if (Essai == EssaisMain)
+                throw std::runtime_error("aucune main lisible pour la main " +
+                                         std::to_string(k + 1));
             TMain Main = EssayerMain(Modeles, Alea, GraineEpreuve);
             // A symbol is mixed up when more of its strokes go elsewhere than
             // the chart's own shape lets go, drawn with the same variation.
@@ -339,8 +354,20 @@ std::vector<TMain> FaireMains(const std::vector<TGeste>& Modeles, std::size_t No
             for (std::vector<std::size_t> Liste = Mauvais(); !Liste.empty(); Liste = Mauvais()) {
                 bool Repris = false;
                 for (const std::size_t i : Liste) {
-                    if (Main.Formes.erase(Modeles[i].Valeur) > 0) {
-                        Main.Gestes[i].Points = Habitudes(Main, Modeles[i].Points);
+                    const std::string& Valeur = Modeles[i].Valeur;
+                    const auto Retenue = Main.Retenues.find(Valeur);
+                    const double Force = Retenue == Main.Retenues.end() ? 1.0 : Retenue->second;
+                    if (Force > 0.0) {
+                        Main.Retenues[Valeur] = Force > 0.5 ? 0.5 : 0.0;
+                        const auto Forme = Main.Formes.find(Valeur);
+                        Main.Gestes[i].Points = Habitudes(
+                            Main,
+                            Forme == Main.Formes.end() ? Modeles[i].Points
+                                                       : Alterer(Modeles[i].Points, Forme->second),
+                            Main.Retenues[Valeur]);
+                        Repris = true;
+                    } else if (Main.Formes.erase(Valeur) > 0) {
+                        Main.Gestes[i].Points = Modeles[i].Points;
                         Repris = true;
                     }
                 }
@@ -349,7 +376,7 @@ std::vector<TMain> FaireMains(const std::vector<TGeste>& Modeles, std::size_t No
                     break;
                 }
             }
-            if (Lisible || Essai == 50) {
+            if (Lisible) {
                 Main.Nom = "main " + std::to_string(k + 1);
                 Mains.push_back(std::move(Main));
                 break;

@@ -43,20 +43,26 @@ struct TMain {
     double Depassement = 0.0;       ///< an overshoot this long after the end (0: none)
     double DepassementDegres = 0.0; ///< its turn from the last direction, in degrees
     std::map<std::string, TAutreForme> Formes; ///< symbols drawn another way
+    /// Symbols drawn with their habits this much fainter (0.5 or 0), to keep
+    /// them apart from the hand's other symbols.
+    std::map<std::string, double> Retenues;
     std::vector<apprentissage::TGeste> Gestes; ///< the symbols as this hand draws them
     /// What its habits are, in a few words (French), for the report.
     std::string Habitudes() const;
 };
 
 /// `Nombre` hands made from the strokes of a gesture file: hand k from seed
-/// `Graine` and k. A hand must be readable by somebody at all: a symbol drawn
-/// another way that would be taken for another of the same hand's symbols (a
-/// person whose reversed c is their own "(") is tried another way, or left as
-/// the chart draws it; a hand whose habits alone mix two symbols up (a tick
-/// that turns its backspace into its j) gets other habits. Mixed up means
-/// that more of its redrawings lie nearer to another symbol's redrawings than
-/// to its own than the chart's own shapes let happen (Melanges, in the
+/// `Graine` and k. A hand must be readable by somebody at all, as a person
+/// reads their own writing: a symbol drawn another way that would be taken for
+/// another of the same hand's symbols (a person whose reversed c is their own
+/// "(") is tried another way, or left as the chart draws it; a symbol the
+/// hand's habits mix up with another (a tick that turns its backspace into its
+/// j) is drawn with half its habits, then as the chart draws it (`Retenues`),
+/// and only a hand that even so cannot be read gets other habits. Mixed up
+/// means that more of its redrawings lie nearer to another symbol's redrawings
+/// than to its own than the chart's own shapes let happen (Melanges, in the
 /// recogniser's distance: no training enters the choice of hands).
+/// Throws std::runtime_error when 50 draws of habits give no readable hand.
 /// With `Seule`, hand number `Seule` alone (from 0), the same as among all.
 std::vector<TMain> FaireMains(const std::vector<apprentissage::TGeste>& Modeles, std::size_t Nombre,
                               std::uint64_t Graine,

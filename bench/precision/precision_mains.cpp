@@ -38,6 +38,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -207,8 +208,8 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
         for (const auto& [Valeur, Compte] : Apres.ParValeur)
             if (Apres.En(Valeur) < Min)
                 Min = Apres.En(Valeur), PireSymbole = Valeur;
-        std::printf("\n%s : %s ; %zu symboles autrement\n", Main.Nom.c_str(),
-                    Main.Habitudes().c_str(), Main.Formes.size());
+        std::printf("\n%s : %s ; %zu symboles autrement, %zu retenus\n", Main.Nom.c_str(),
+                    Main.Habitudes().c_str(), Main.Formes.size(), Main.Retenues.size());
         std::printf("  livré %6.2f %%   après %6.2f %%   (%zu symboles enseignés, %zu "
                     "échantillons, apprentissage %.2f s)\n",
                     Avant.Global(), Apres.Global(), Enseignees.size(), Echantillons.size(), Duree);
@@ -241,8 +242,12 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
             std::string Formes;
             for (const auto& [Valeur, Forme] : Main.Formes)
                 Formes += " " + NomValeur(Valeur) + " " + NomForme(Forme) + ",";
-            std::printf("  autrement :%s\n  enseignés : %s\n", Formes.c_str(),
-                        Liste(Enseignees).c_str());
+            std::string Retenues;
+            for (const auto& [Valeur, Force] : Main.Retenues)
+                Retenues +=
+                    " " + NomValeur(Valeur) + (Force > 0.0 ? " à demi," : " comme le tableau,");
+            std::printf("  autrement :%s\n  retenus :%s\n  enseignés : %s\n", Formes.c_str(),
+                        Retenues.c_str(), Liste(Enseignees).c_str());
             for (const TCession& c : Appris.Cessions)
                 std::printf("  %s\n", MessageCession(c).c_str());
             TBilanReconnaissance Confusions;
@@ -427,5 +432,10 @@ int main(int argc, char** argv) {
         return Statut;
     // The shipped dictionary is what the templates train to.
     const TListeDico Livre = VersListe(Apprendre(Modeles, r.Options).Entrees);
-    return r.Jeu.empty() ? MesurerMains(r, Modeles, Livre) : MesurerJeu(r, Modeles, Livre);
+    try {
+        return r.Jeu.empty() ? MesurerMains(r, Modeles, Livre) : MesurerJeu(r, Modeles, Livre);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
