@@ -232,10 +232,14 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
         for (const auto& [n, Taux] : Tours)
             std::printf(" %zu enseignés -> %.2f %% ;", n, Taux);
         std::printf("\n");
-        char Pire[64] = "aucun";
+        // Beside the loss, what the hand's own dictionary reads of that symbol:
+        // under the shipped rate, two of the hand's symbols share its strokes
+        // and no dictionary keeps both.
+        char Pire[96] = "aucun";
         if (!PireValeur.empty())
-            std::snprintf(Pire, sizeof Pire, "%s %.2f point(s)", NomValeur(PireValeur).c_str(),
-                          Perte);
+            std::snprintf(Pire, sizeof Pire, "%s %.2f point(s) (livré %.1f %%, plafond %.1f %%)",
+                          NomValeur(PireValeur).c_str(), Perte, Avant.En(PireValeur),
+                          Borne.En(PireValeur));
         std::printf("  le moins lu après : %s %.1f %% ; non enseigné qui perd le plus : %s\n",
                     NomValeur(PireSymbole).c_str(), Min, Pire);
         if (r.Detail) {
