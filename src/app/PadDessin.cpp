@@ -65,6 +65,11 @@ struct TXcb {
 // one: the coding leaves out moves within 10 pixels.
 constexpr int EcartTolere = 10;
 
+// Moves merged into one event hide the path between: a bend of a few pixels
+// over a long stretch turns the directions the coding takes, so a merged
+// stretch stands for the path only if it is straight, to a pixel's rounding.
+constexpr int EcartFusionTolere = 2;
+
 bool Ecarte(QPoint A, QPoint B) {
     return std::abs(A.x() - B.x()) > EcartTolere || std::abs(A.y() - B.y()) > EcartTolere;
 }
@@ -120,20 +125,26 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
         return Alors && Ecarte(*Alors, Recu.Point);
     };
     // Between two events received, the pointer went along the straight line
-    // from one to the other, give or take the coding's 10 pixels.
+    // from one to the other, give or take the coding's 10 pixels; when the
+    // record filed more than one position between them, moves were merged
+    // into the second, and the line must hold to EcartFusionTolere.
     const auto Ecartee = [&](const TPositionDatee& A, const TPositionDatee& B) {
         const QPointF AB = B.Point - A.Point;
         const qreal Longueur2 = QPointF::dotProduct(AB, AB);
-        return std::any_of(Enregistrees.begin(), Enregistrees.end(), [&](const TPositionDatee& P) {
+        qreal EcartMax = 0;
+        int Classees = 0;
+        for (const TPositionDatee& P : Enregistrees) {
             if (P.Instant <= A.Instant || P.Instant > B.Instant) {
-                return false;
+                continue;
             }
+            ++Classees;
             const QPointF AP = P.Point - A.Point;
             const qreal t =
                 Longueur2 > 0 ? std::clamp(QPointF::dotProduct(AP, AB) / Longueur2, 0.0, 1.0) : 0.0;
             const QPointF Ecart = AP - t * AB;
-            return std::abs(Ecart.x()) > EcartTolere || std::abs(Ecart.y()) > EcartTolere;
-        });
+            EcartMax = std::max({EcartMax, std::abs(Ecart.x()), std::abs(Ecart.y())});
+        }
+        return EcartMax > (Classees > 1 ? EcartFusionTolere : EcartTolere);
     };
     bool Fidele = std::none_of(Recus.begin(), Recus.end(), EnRetard);
     for (std::size_t i = 0; Fidele && i < Recus.size(); ++i) {

@@ -316,8 +316,14 @@ private slots:
         QTest::newRow("à l'heure, l'enregistrement ne remonte pas à l'appui")
             << Reel << 4 << false << ""
             << "reçus";
-        QTest::newRow("un serveur occupé en fusionne : à leur place")
-            << "0:0 3:3 7:7 10:10" << -1 << false << ""
+        // Merged moves: the record files a position for each, so more than one between two
+        // events received. Across the corner, the merged stretch cuts it.
+        QTest::newRow("un serveur occupé en fusionne, coin compris : le chemin enregistré")
+            << "0:0 3:3 7:7 10:10" << -1 << false << "" << Tout;
+        QTest::newRow("fusionnés sur un coin coupé à 5 pixels : le chemin enregistré")
+            << "0:0 1:1 2:2 3:3 4:4 6:6 7:7 8:8 9:9 10:10" << -1 << false << "" << Tout;
+        QTest::newRow("fusionnés sur une droite : tels quels")
+            << "0:0 1:1 4:4 5:5 6:6 9:9 10:10" << -1 << false << ""
             << "reçus";
         QTest::newRow("tenus par le gestionnaire de fenêtres : le chemin enregistré")
             << Tenus << -1 << false << "" << Tout;
