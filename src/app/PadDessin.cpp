@@ -172,6 +172,19 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
     return Chemin;
 }
 
+std::vector<TPositionDatee>
+JoindreEnregistrements(const std::vector<TPositionDatee>& AuAppui,
+                       const std::vector<TPositionDatee>& AuRelachement) {
+    std::vector<TPositionDatee> Jointes;
+    for (const TPositionDatee& P : AuAppui) {
+        if (AuRelachement.empty() || P.Instant < AuRelachement.front().Instant) {
+            Jointes.push_back(P);
+        }
+    }
+    Jointes.insert(Jointes.end(), AuRelachement.begin(), AuRelachement.end());
+    return Jointes;
+}
+
 bool DeplacementRetenu(const TEtatSouris& Etat) noexcept {
     constexpr Qt::KeyboardModifiers Touches =
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
@@ -307,17 +320,8 @@ void TPadDessin::RetablirChemin(const QMouseEvent& Relachement) {
     for (std::size_t i = 0; i < FPoints.size(); ++i) {
         Recus.push_back({FInstants[i], QPoint(FPoints[i].X, FPoints[i].Y)});
     }
-    std::vector<TPositionDatee> Enregistrees =
-        PositionsEnregistrees(FInstants.front(), Relachement);
-    Enregistrees.insert(Enregistrees.begin(), FEnregistrees.begin(), FEnregistrees.end());
-    std::stable_sort(
-        Enregistrees.begin(), Enregistrees.end(),
-        [](const TPositionDatee& A, const TPositionDatee& B) { return A.Instant < B.Instant; });
-    Enregistrees.erase(std::unique(Enregistrees.begin(), Enregistrees.end(),
-                                   [](const TPositionDatee& A, const TPositionDatee& B) {
-                                       return A.Instant == B.Instant && A.Point == B.Point;
-                                   }),
-                       Enregistrees.end());
+    const std::vector<TPositionDatee> Enregistrees = JoindreEnregistrements(
+        FEnregistrees, PositionsEnregistrees(FInstants.front(), Relachement));
     const TPositionDatee Fin{Relachement.timestamp(), Relachement.position().toPoint()};
     const std::optional<std::vector<QPoint>> Chemin = CheminEnregistre(Recus, Fin, Enregistrees);
     qCDebug(JournalPad).noquote() << "reçus" << Decrire(Recus) << "| relâché" << Decrire({Fin})

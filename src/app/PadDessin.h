@@ -63,6 +63,15 @@ std::optional<std::vector<QPoint>>
 CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
                  const std::vector<TPositionDatee>& Enregistrees);
 
+/// The record read at a stroke's press and the one read at its release, as
+/// one, oldest first: the release's in full, after what the press's held from
+/// before the release's first position (the server keeps a bounded number of
+/// positions, so by the release the first ones may be gone). Positions filed
+/// under one time are not told apart by their time: both reads have them.
+std::vector<TPositionDatee>
+JoindreEnregistrements(const std::vector<TPositionDatee>& AuAppui,
+                       const std::vector<TPositionDatee>& AuRelachement);
+
 /// One finished stroke, as its pad reports it.
 struct TTraitFini {
     TRolePad Role = TRolePad::Minuscules;

@@ -401,6 +401,49 @@ private slots:
         QCOMPARE(*Chemin, Points);
     }
 
+    // "t:n": position (n, n) filed at time t.
+    void joindreEnregistrements_data() {
+        QTest::addColumn<QString>("AuAppui");
+        QTest::addColumn<QString>("AuRelachement");
+        QTest::addColumn<QString>("Attendu");
+        QTest::newRow(
+            "les lectures se recouvrent, deux positions sous une heure : une fois chacune")
+            << "1:1 2:2 2:3"
+            << "1:1 2:2 2:3 3:4 3:5"
+            << "1:1 2:2 2:3 3:4 3:5";
+        QTest::newRow("le début perdu au relâchement : repris de l'appui") << "1:1 2:2 3:3"
+                                                                           << "2:2 3:3 4:4"
+                                                                           << "1:1 2:2 3:3 4:4";
+        QTest::newRow("rien lu au relâchement : l'appui") << "1:1 2:2"
+                                                          << ""
+                                                          << "1:1 2:2";
+        QTest::newRow("rien lu à l'appui : le relâchement") << ""
+                                                            << "1:1 2:2"
+                                                            << "1:1 2:2";
+    }
+
+    void joindreEnregistrements() {
+        QFETCH(QString, AuAppui);
+        QFETCH(QString, AuRelachement);
+        QFETCH(QString, Attendu);
+        const auto Lire = [](const QString& Texte) {
+            std::vector<TPositionDatee> Positions;
+            for (const QString& P : Texte.split(' ', Qt::SkipEmptyParts)) {
+                const int n = P.section(':', 1).toInt();
+                Positions.push_back({P.section(':', 0, 0).toULongLong(), QPoint(n, n)});
+            }
+            return Positions;
+        };
+        const std::vector<TPositionDatee> Jointes =
+            JoindreEnregistrements(Lire(AuAppui), Lire(AuRelachement));
+        const std::vector<TPositionDatee> Voulues = Lire(Attendu);
+        QCOMPARE(Jointes.size(), Voulues.size());
+        for (std::size_t i = 0; i < Jointes.size(); ++i) {
+            QCOMPARE(Jointes[i].Instant, Voulues[i].Instant);
+            QCOMPARE(Jointes[i].Point, Voulues[i].Point);
+        }
+    }
+
     void deplacementsJamaisFusionnes() {
         QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     }
