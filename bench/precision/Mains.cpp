@@ -87,16 +87,13 @@ std::vector<TPointPixel> Alterer(std::vector<TPointPixel> Points, TAutreForme Fo
 
 // The hand's habits on one stroke, the form already chosen; `Force` below 1
 // draws them that much fainter (0: the chart's shape).
-std::vector<TPointPixel> Habitudes(TMain Main, std::vector<TPointPixel> Points,
+std::vector<TPointPixel> Habitudes(const TMain& Main, std::vector<TPointPixel> Points,
                                    double Force = 1.0) {
-    Main.Pente *= Force;
-    Main.Hauteur = 1.0 - (1.0 - Main.Hauteur) * Force;
-    Main.Largeur = 1.0 - (1.0 - Main.Largeur) * Force;
-    Main.Arrondi *= Force;
-    Main.Amorce *= Force;
-    Main.Depassement *= Force;
-    if (Main.Arrondi > 0.0)
-        Points = ArrondirModele(Points, Main.Arrondi);
+    const double Pente = Main.Pente * Force, Hauteur = 1.0 - (1.0 - Main.Hauteur) * Force,
+                 Largeur = 1.0 - (1.0 - Main.Largeur) * Force, Arrondi = Main.Arrondi * Force,
+                 Amorce = Main.Amorce * Force, Depassement = Main.Depassement * Force;
+    if (Arrondi > 0.0)
+        Points = ArrondirModele(Points, Arrondi);
     double MinX = Points[0].X, MaxX = MinX, MinY = Points[0].Y, MaxY = MinY;
     for (const TPointPixel& P : Points) {
         MinX = std::min<double>(MinX, P.X), MaxX = std::max<double>(MaxX, P.X);
@@ -105,17 +102,16 @@ std::vector<TPointPixel> Habitudes(TMain Main, std::vector<TPointPixel> Points,
     const TPoint Centre{(MinX + MaxX) / 2.0, (MinY + MaxY) / 2.0};
     std::vector<TPoint> Chemin;
     for (const TPointPixel& P : Points) {
-        const double y = (P.Y - Centre.Y) * Main.Hauteur;
-        Chemin.push_back(
-            {Centre.X + (P.X - Centre.X) * Main.Largeur - Main.Pente * y, Centre.Y + y});
+        const double y = (P.Y - Centre.Y) * Hauteur;
+        Chemin.push_back({Centre.X + (P.X - Centre.X) * Largeur - Pente * y, Centre.Y + y});
     }
     constexpr double Degre = std::numbers::pi / 180.0;
-    if (Main.Amorce > 0.0) {
+    if (Amorce > 0.0) {
         const double a = Main.AmorceDegres * Degre;
-        Chemin.insert(Chemin.begin(), {Chemin[0].X + Main.Amorce * std::cos(a),
-                                       Chemin[0].Y - Main.Amorce * std::sin(a)});
+        Chemin.insert(Chemin.begin(),
+                      {Chemin[0].X + Amorce * std::cos(a), Chemin[0].Y - Amorce * std::sin(a)});
     }
-    if (Main.Depassement > 0.0 && Chemin.size() >= 2) {
+    if (Depassement > 0.0 && Chemin.size() >= 2) {
         // The last direction, over the last 10 pixels of path or more.
         const TPoint Fin = Chemin.back();
         TPoint Avant = Chemin[Chemin.size() - 2];
@@ -128,8 +124,8 @@ std::vector<TPointPixel> Habitudes(TMain Main, std::vector<TPointPixel> Points,
         if (l > 0.0) {
             const double t = Main.DepassementDegres * Degre;
             const double dx = (Fin.X - Avant.X) / l, dy = (Fin.Y - Avant.Y) / l;
-            Chemin.push_back({Fin.X + Main.Depassement * (dx * std::cos(t) + dy * std::sin(t)),
-                              Fin.Y + Main.Depassement * (dy * std::cos(t) - dx * std::sin(t))});
+            Chemin.push_back({Fin.X + Depassement * (dx * std::cos(t) + dy * std::sin(t)),
+                              Fin.Y + Depassement * (dy * std::cos(t) - dx * std::sin(t))});
         }
     }
     std::vector<TPointPixel> Resultat;
@@ -358,13 +354,14 @@ std::vector<TMain> FaireMains(const std::vector<TGeste>& Modeles, std::size_t No
                     const auto Retenue = Main.Retenues.find(Valeur);
                     const double Force = Retenue == Main.Retenues.end() ? 1.0 : Retenue->second;
                     if (Force > 0.0) {
-                        Main.Retenues[Valeur] = Force > 0.5 ? 0.5 : 0.0;
+                        const double Moindre = Force > 0.5 ? 0.5 : 0.0;
+                        Main.Retenues[Valeur] = Moindre;
                         const auto Forme = Main.Formes.find(Valeur);
                         Main.Gestes[i].Points = Habitudes(
                             Main,
                             Forme == Main.Formes.end() ? Modeles[i].Points
                                                        : Alterer(Modeles[i].Points, Forme->second),
-                            Main.Retenues[Valeur]);
+                            Moindre);
                         Repris = true;
                     } else if (Main.Formes.erase(Valeur) > 0) {
                         Main.Gestes[i].Points = Modeles[i].Points;

@@ -52,13 +52,14 @@ struct TPositionDatee {
 /// of them elsewhere at its time, or has the pointer go farther than the
 /// coding's 10 pixels from the straight line between two of them (farther than
 /// 2 pixels when moves were merged between them: the record filed more than
-/// one position there, and a shallow bend turns the coding's directions): then the
-/// path is the record's, from the press (where the record has it, when it came
-/// late) to where the record has the pointer at the release. Nothing either
-/// when the record does not reach back to the press: it keeps a bounded number
-/// of positions; nor when it holds fewer positions over the stroke than the
-/// moves received: it missed some (Xwayland files only part of them). Events that came late to a
-/// program that was stopped carry their own positions and tell the path.
+/// one position there, and a shallow bend turns the coding's directions):
+/// then the path is the record's, from the press (where the record has it,
+/// when it came late) to where the record has the pointer at the release.
+/// Nothing either when the record does not reach back to the press: it keeps
+/// a bounded number of positions; nor when it holds fewer positions over the
+/// stroke than the moves received: it missed some (Xwayland files only part
+/// of them). Events that came late to a program that was stopped carry their
+/// own positions and tell the path.
 std::optional<std::vector<QPoint>>
 CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
                  const std::vector<TPositionDatee>& Enregistrees);
