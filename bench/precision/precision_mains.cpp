@@ -22,8 +22,10 @@
 // measured on the measurement's own redrawings of the templates.
 //
 //   precision_mains [--gestes FICHIER] [--mains N] [--main K] [--graine N] [--essais N] [--tours N]
-//                   [--seuil P] [--echantillons N] [--priorite X] [--sans-habitudes] [--detail]
-//   precision_mains --jeu FICHIER [--echantillons N] [--priorite X] [--detail]
+//                   [--seuil P] [--echantillons N] [--priorite X] [--part-prioritaire X]
+//                   [--sans-habitudes] [--detail]
+//   precision_mains --jeu FICHIER [--echantillons N] [--priorite X] [--part-prioritaire X]
+//                   [--detail]
 #include "Apprentissage.h"
 #include "JeuReel.h"
 #include "Mains.h"
@@ -152,11 +154,11 @@ int MesurerMains(const TReglages& r, const std::vector<TGeste>& Modeles, const T
     const std::vector<TMain> Mains =
         FaireMains(Modeles, r.Mains, r.Graine,
                    r.Main ? std::optional<std::size_t>(*r.Main - 1) : std::nullopt);
-    std::printf(
-        "%zu mains, graine %llu ; %zu essais par symbole ; enseigné : ce qui est lu à "
-        "moins de %.1f %% sur 100 premiers traits, %zu échantillons chacun ; priorité %.1f\n",
-        Mains.size(), static_cast<unsigned long long>(r.Graine), r.Essais, r.Seuil, r.Echantillons,
-        r.Options.PrioritePersonnelle);
+    std::printf("%zu mains, graine %llu ; %zu essais par symbole ; enseigné : ce qui est lu à "
+                "moins de %.1f %% sur 100 premiers traits, %zu échantillons chacun ; priorité %.1f "
+                "dès %.4f\n",
+                Mains.size(), static_cast<unsigned long long>(r.Graine), r.Essais, r.Seuil,
+                r.Echantillons, r.Options.PrioritePersonnelle, r.Options.PartPrioritaire);
     double PireApres = 100.0, PirePerteTout = 0.0, PirePlafond = 100.0;
     for (std::size_t i = 0; i < Mains.size(); ++i) {
         const TMain& Main = Mains[i];
@@ -371,9 +373,9 @@ int MesurerJeu(const TReglages& r, const std::vector<TGeste>& Modeles, const TLi
         }
     }
     std::printf("traits réels (%s) : %zu personnes et vitesses, %zu traits lus ; les %zu premiers "
-                "traits d'un geste mal lu l'enseignent ; priorité %.1f\n",
+                "traits d'un geste mal lu l'enseignent ; priorité %.1f dès %.4f\n",
                 r.Jeu.c_str(), Jeu.size(), ToutAvant.Total, r.Echantillons,
-                r.Options.PrioritePersonnelle);
+                r.Options.PrioritePersonnelle, r.Options.PartPrioritaire);
     std::printf("  livré %6.2f %%   après %6.2f %%   (apprentissage %.2f s en moyenne)\n",
                 ToutAvant.Global(), ToutApres.Global(), Temps / Jeu.size());
     std::printf("  par geste, après :");
@@ -426,6 +428,8 @@ int main(int argc, char** argv) {
             r.Echantillons = std::strtoul(Valeur, nullptr, 10);
         else if (Option == "--priorite")
             r.Options.PrioritePersonnelle = std::strtod(Valeur, nullptr);
+        else if (Option == "--part-prioritaire")
+            r.Options.PartPrioritaire = std::strtod(Valeur, nullptr);
         else {
             std::fprintf(stderr, "option inconnue : %s\n", Option.c_str());
             return 2;

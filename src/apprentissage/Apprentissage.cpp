@@ -137,7 +137,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
     // Where the user's samples meet the templates, the user wins: a sample's
     // own chain goes to a value the user taught (drawn that way again, it must
     // read as the user meant), and elsewhere a share from the user's samples
-    // weighs more. A template's own chain changes hands only to a sample of
+    // weighs more, unless their redrawings hardly reach the chain: that is
+    // the edge of how far they were redrawn, not the user's shape, and there
+    // the likeliest author holds. A template's own chain changes hands only to a sample of
     // that chain, and then only on the weighted shares: one stray sample does
     // not take a shape its own value hardly draws.
     auto Frequence = [&](const TComptes& c, TSorte s, std::size_t v) {
@@ -164,8 +166,14 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
             PropreAUnPersonnel = PropreAUnPersonnel || Comptes.ProprePour[Personnel][v];
             PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
         }
-        const double Priorite =
-            PropreAUnModele && !PropreAUnPersonnel ? 1.0 : Options.PrioritePersonnelle;
+        // How many times value v's share from the user's samples counts here.
+        auto Priorite = [&](std::size_t v) {
+            if (PropreAUnModele && !PropreAUnPersonnel)
+                return 1.0;
+            if (!PropreAUnPersonnel && Frequence(Comptes, Personnel, v) < Options.PartPrioritaire)
+                return 1.0;
+            return Options.PrioritePersonnelle;
+        };
         const bool PersonnelSeul = PropreAUnPersonnel && !PropreAUnModele;
         std::size_t Meilleure = 0, SansPersonnels = 0;
         double MeilleurScore = -1.0, MeilleurSansPersonnels = -1.0;
@@ -180,7 +188,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
             }
             if (PersonnelSeul && !Comptes.ProprePour[Personnel][v])
                 continue;
-            const double Score = std::max(fm, Priorite * Frequence(Comptes, Personnel, v));
+            const double Score = std::max(fm, Priorite(v) * Frequence(Comptes, Personnel, v));
             if (Score > MeilleurScore) {
                 MeilleurScore = Score;
                 Meilleure = v;
@@ -189,7 +197,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         Comptes.Gagnante = Meilleure;
         const double fm = Frequence(Comptes, Modele, Meilleure);
         const double fp = Frequence(Comptes, Personnel, Meilleure);
-        Comptes.ParPersonnel = Priorite * fp > fm || fm == 0.0;
+        Comptes.ParPersonnel = Priorite(Meilleure) * fp > fm || fm == 0.0;
         for (std::size_t v = 0; v < NombreValeurs; ++v)
             if (v != Meilleure)
                 Perdus[v] += Comptes.ParValeur[Modele][v] + Comptes.ParValeur[Personnel][v];

@@ -40,6 +40,11 @@ struct TOptionsApprentissage {
     /// user's samples counting this many times, except on a template's own
     /// chain that no sample has, where shares count as they are.
     double PrioritePersonnelle = 2.0;
+    /// On a chain that is no sample's own, a share from the user's samples
+    /// under this counts as it is: redrawings that reach a chain so rarely
+    /// stray at the edge of the user's shape (a symbol the user never taught,
+    /// drawn between the template's shape and the user's habits, lands there).
+    double PartPrioritaire = 0.003;
     /// A template value that loses at least this share of its redrawings to a
     /// value the user taught is named in TDicoAppris::Cessions (it is named
     /// anyway when the chain of one of its templates is lost).
@@ -134,7 +139,8 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 ///   over a template's (a cession whose FormePerdue is set), but one stray
 ///   sample does not take a shape its template draws far more often;
 /// - a template's own chain that no sample has is shared out plainly;
-/// - any other chain counts a share from samples `PrioritePersonnelle` times.
+/// - any other chain counts a share from samples `PrioritePersonnelle` times,
+///   when that share is at least `PartPrioritaire`.
 /// When the samples show marked habits (TOptionsApprentissage::Habitudes),
 /// the templates of values without samples are drawn again with them and
 /// train as the user's strokes of their value (no cession is named for them:

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 namespace quilby::tests {
 namespace {
 
@@ -98,7 +101,27 @@ TEST_F(CommandeApprendre, LaPrioriteChangeLeDictionnaireEtSeRefuseSousUn) {
     const TResultat Egale = Executer({"apprendre", Modeles, Perso, "--priorite=1"});
     EXPECT_EQ(Egale.Code, 0);
     EXPECT_NE(Egale.Sortie, Defaut.Sortie);
-    for (const char* Option : {"--priorite=0.5", "--priorite=x", "--echantillons="}) {
+    // No chain here is both the sample's and the template's own: with every
+    // share of the samples under the threshold, the weight changes no chain's
+    // value (the entries' order, weighed for the user, may change).
+    auto Entrees = [](const std::string& Dico) {
+        std::vector<std::string> Lignes;
+        std::istringstream Flux(Dico);
+        for (std::string Ligne; std::getline(Flux, Ligne);)
+            Lignes.push_back(Ligne);
+        std::sort(Lignes.begin(), Lignes.end());
+        return Lignes;
+    };
+    const TResultat SansPoids =
+        Executer({"apprendre", Modeles, Perso, "--priorite=4", "--part-prioritaire=1"});
+    EXPECT_EQ(SansPoids.Code, 0);
+    EXPECT_EQ(Entrees(SansPoids.Sortie), Entrees(Egale.Sortie));
+    const TResultat ToutPoids =
+        Executer({"apprendre", Modeles, Perso, "--priorite=4", "--part-prioritaire=0"});
+    EXPECT_NE(Entrees(ToutPoids.Sortie), Entrees(Egale.Sortie));
+    for (const char* Option :
+         {"--priorite=0.5", "--priorite=x", "--echantillons=", "--part-prioritaire=-0.1",
+          "--part-prioritaire=1.5", "--part-prioritaire=x"}) {
         const TResultat R = Executer({"apprendre", Modeles, Option});
         EXPECT_EQ(R.Code, 2) << Option;
         EXPECT_EQ(R.Sortie, "") << Option;

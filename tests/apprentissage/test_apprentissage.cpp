@@ -208,6 +208,7 @@ TEST(ApprendrePersonnel, HorsDesFormesPropresLaPartDeLUtilisateurPesePlus) {
     Options.Variantes = 2000;
     Options.ApparitionsMin = 1;
     Options.SeuilCession = 0.0;
+    Options.PartPrioritaire = 0.0; // every share of the samples weighed
     std::map<std::string, std::pair<std::string, std::uint32_t>> Seuls; // value, its redrawings
     for (const TEntreeApprise& e : Apprendre(Modeles, Options).Entrees)
         Seuls[e.Directions] = {e.Valeur, e.Apparitions};
@@ -240,6 +241,45 @@ TEST(ApprendrePersonnel, HorsDesFormesPropresLaPartDeLUtilisateurPesePlus) {
     // Below the threshold, a cession is not told.
     Options.SeuilCession = 1.0;
     EXPECT_TRUE(Apprendre(Modeles, Personnels, Options).Cessions.empty());
+}
+
+// A share the samples' redrawings hardly reach is the edge of how far they
+// were redrawn: from PartPrioritaire down it counts as it is, and the chain
+// stays with the likeliest author; from it up the user's weight holds.
+TEST(ApprendrePersonnel, UnePartInfimeDesEchantillonsCompteTelleQuelle) {
+    const std::vector<TGeste> Modeles{{"a", Droite, 1}, {"b", Bas, 2}};
+    const std::vector<TGeste> Personnels{{"c", {{10, 50}, {80, 10}}, 1}};
+    TOptionsApprentissage Options;
+    Options.ApparitionsMin = 1;
+    Options.PrioritePersonnelle = 4.0;
+    // The chains that go to the user's value, with the user's share of each.
+    auto AuxEchantillons = [&](double Priorite, double Part) {
+        Options.PrioritePersonnelle = Priorite;
+        Options.PartPrioritaire = Part;
+        std::map<std::string, double> Chaines;
+        for (const TEntreeApprise& e : Apprendre(Modeles, Personnels, Options).Entrees)
+            if (e.Valeur == "c")
+                Chaines[e.Directions] = e.Frequence;
+        return Chaines;
+    };
+    const std::map<std::string, double> Egaux = AuxEchantillons(1.0, 0.0);
+    const std::map<std::string, double> Tous = AuxEchantillons(4.0, 0.0);
+    // Won only through the weight: their shares, to set a threshold among them.
+    std::vector<double> Parts;
+    for (const auto& [Chaine, Part] : Tous)
+        if (!Egaux.count(Chaine))
+            Parts.push_back(Part);
+    ASSERT_GE(Parts.size(), 2u);
+    std::sort(Parts.begin(), Parts.end());
+    const double Seuil = Parts[Parts.size() / 2];
+    ASSERT_GT(Seuil, Parts.front());
+
+    std::map<std::string, double> Attendus = Egaux;
+    for (const auto& [Chaine, Part] : Tous)
+        if (Part >= Seuil)
+            Attendus.insert({Chaine, Part});
+    EXPECT_EQ(AuxEchantillons(4.0, Seuil), Attendus);
+    EXPECT_EQ(AuxEchantillons(4.0, 1.0), Egaux);
 }
 
 TEST(ApprendrePersonnel, SansEchantillonLApprentissageEstCeluiDesModeles) {

@@ -20,7 +20,8 @@ TEST(Usage, AideDocumenteChaqueSousCommande) {
               "  reconnaitre [--majuscules] FICHIER [CHAINE]\n", "  lister FICHIER\n",
               "  verifier FICHIER\n",
               "  apprendre [--rapport] [--graine=N] [--variantes=N]\n"
-              "            [--echantillons=FICHIER]... [--priorite=X] [FICHIER...]\n",
+              "            [--echantillons=FICHIER]... [--priorite=X]\n"
+              "            [--part-prioritaire=X] [FICHIER...]\n",
               "  enregistrer [--valeurs=LISTE] [FICHIER]\n",
               "aucune | texte<TAB>TEXTE | quitter | touche<TAB>CODE | erreur<TAB>MESSAGE"})
             EXPECT_NE(R.Sortie.find(Synopsis), std::string::npos) << Synopsis;

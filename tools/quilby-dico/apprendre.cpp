@@ -103,12 +103,17 @@ int CommandeApprendre(TArguments Arguments) {
     TOptionsApprentissage Options;
     bool Rapport = false;
     std::vector<std::string> CheminsModeles, CheminsPersonnels;
-    enum { OptionRapport, OptionGraine, OptionVariantes, OptionEchantillons, OptionPriorite };
-    static constexpr TOptionLongue Longues[] = {{"rapport"},
-                                                {"graine", true},
-                                                {"variantes", true},
-                                                {"echantillons", true},
-                                                {"priorite", true}};
+    enum {
+        OptionRapport,
+        OptionGraine,
+        OptionVariantes,
+        OptionEchantillons,
+        OptionPriorite,
+        OptionPartPrioritaire
+    };
+    static constexpr TOptionLongue Longues[] = {{"rapport"},         {"graine", true},
+                                                {"variantes", true}, {"echantillons", true},
+                                                {"priorite", true},  {"part-prioritaire", true}};
     for (const std::string_view Option : Analyse.Options) {
         const TOptionLue Lue = LireOptionLongue(Option, Longues);
         bool Correcte = Lue.Etat == TOptionLue::TEtat::Reconnue;
@@ -127,9 +132,13 @@ int CommandeApprendre(TArguments Arguments) {
                 Correcte = !Lue.Valeur.empty();
                 CheminsPersonnels.emplace_back(Lue.Valeur);
                 break;
-            default:
+            case OptionPriorite:
                 Correcte = LireNombre(Lue.Valeur, Options.PrioritePersonnelle) &&
                            Options.PrioritePersonnelle >= 1.0;
+                break;
+            default:
+                Correcte = LireNombre(Lue.Valeur, Options.PartPrioritaire) &&
+                           Options.PartPrioritaire >= 0.0 && Options.PartPrioritaire <= 1.0;
             }
         }
         if (!Correcte)

@@ -67,7 +67,8 @@ Sous-commandes :
       une erreur, sinon 0 ; 2 si le fichier ne peut pas être lu.
 
   apprendre [--rapport] [--graine=N] [--variantes=N]
-            [--echantillons=FICHIER]... [--priorite=X] [FICHIER...]
+            [--echantillons=FICHIER]... [--priorite=X]
+            [--part-prioritaire=X] [FICHIER...]
       Lit des tracés d'exemple, un par ligne, « VALEUR<TAB>X,Y X,Y ... » en
       pixels de zone (le premier point est l'appui ; commentaires # et lignes
       vides permis ; « - » pour l'entrée standard), et affiche sur la sortie
@@ -84,6 +85,10 @@ Sous-commandes :
       --priorite=X     combien de fois une part de redessins venue des tracés
                        de l'utilisateur pèse plus que celle des modèles, hors
                        des chaînes propres des tracés (2, au moins 1)
+      --part-prioritaire=X
+                       en deçà de cette part de leurs redessins, la part des
+                       tracés de l'utilisateur compte telle quelle hors des
+                       chaînes propres des tracés (0.003, de 0 à 1)
 
   enregistrer [--valeurs=LISTE] [FICHIER]
       Ouvre une petite fenêtre avec une zone de dessin pour enregistrer des
