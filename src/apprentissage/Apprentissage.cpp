@@ -167,10 +167,10 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
             PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
         }
         // How many times value v's share from the user's samples counts here.
-        auto Priorite = [&](std::size_t v) {
+        auto Priorite = [&, &Ici = Comptes](std::size_t v) {
             if (PropreAUnModele && !PropreAUnPersonnel)
                 return 1.0;
-            if (!PropreAUnPersonnel && Frequence(Comptes, Personnel, v) < Options.PartPrioritaire)
+            if (!PropreAUnPersonnel && Frequence(Ici, Personnel, v) < Options.PartPrioritaire)
                 return 1.0;
             return Options.PrioritePersonnelle;
         };
