@@ -139,9 +139,9 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
     // read as the user meant), and elsewhere a share from the user's samples
     // weighs more, unless their redrawings hardly reach the chain: that is
     // the edge of how far they were redrawn, not the user's shape, and there
-    // the likeliest author holds. A template's own chain changes hands only to a sample of
-    // that chain, and then only on the weighted shares: one stray sample does
-    // not take a shape its own value hardly draws.
+    // the likeliest author holds. A template's own chain changes hands only
+    // to a sample of that chain, and then only on the weighted shares: one
+    // stray sample does not take a shape its own value hardly draws.
     auto Frequence = [&](const TComptes& c, TSorte s, std::size_t v) {
         return c.ParValeur[s][v] == 0 ? 0.0
                                       : static_cast<double>(c.ParValeur[s][v]) / Redessins[s][v];
