@@ -166,13 +166,14 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
             PropreAUnPersonnel = PropreAUnPersonnel || Comptes.ProprePour[Personnel][v];
             PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
         }
-        // How many times value v's share from the user's samples counts here.
+        // How many times value v's share from the user's samples counts here:
+        // off the samples' own chains, as it is on a template's own chain or
+        // where the share is too small to be the user's shape.
         auto Priorite = [&, &Ici = Comptes](std::size_t v) {
-            if (PropreAUnModele && !PropreAUnPersonnel)
-                return 1.0;
-            if (!PropreAUnPersonnel && Frequence(Ici, Personnel, v) < Options.PartPrioritaire)
-                return 1.0;
-            return Options.PrioritePersonnelle;
+            const bool TelleQuelle =
+                !PropreAUnPersonnel &&
+                (PropreAUnModele || Frequence(Ici, Personnel, v) < Options.PartPrioritaire);
+            return TelleQuelle ? 1.0 : Options.PrioritePersonnelle;
         };
         const bool PersonnelSeul = PropreAUnPersonnel && !PropreAUnModele;
         std::size_t Meilleure = 0, SansPersonnels = 0;
