@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <limits>
+#include <span>
 
 // After every Qt header: xcb's names would clash with Qt's.
 #include <xcb/xcb.h>
@@ -75,19 +75,30 @@ bool Ecarte(QPoint A, QPoint B) {
 }
 
 // Where the record has the pointer at `Instant`: the first position filed
-// after it (filed when a move left it), no later than `Jusque`. None when the
-// pointer has not moved by then, or when the record does not reach back to
+// after it (filed when a move left it). None when the pointer has not moved by
+// the end of `Enregistrees`, or when the record does not reach back to
 // `Instant` (it keeps a bounded number of positions: an older one may be gone).
-std::optional<QPoint> PositionA(const std::vector<TPositionDatee>& Enregistrees, quint64 Instant,
-                                quint64 Jusque = std::numeric_limits<quint64>::max()) {
+std::optional<QPoint> PositionA(std::span<const TPositionDatee> Enregistrees, quint64 Instant) {
     if (Enregistrees.empty() || Enregistrees.front().Instant > Instant) {
         return std::nullopt;
     }
     const auto Apres = std::find_if(Enregistrees.begin(), Enregistrees.end(),
                                     [&](const TPositionDatee& P) { return P.Instant > Instant; });
-    return Apres != Enregistrees.end() && Apres->Instant <= Jusque
-               ? std::optional<QPoint>(Apres->Point)
-               : std::nullopt;
+    return Apres != Enregistrees.end() ? std::optional<QPoint>(Apres->Point) : std::nullopt;
+}
+
+// How many of the record's positions were filed by the release. A busy
+// server handles the release and the moves after it in one go, under one
+// time: of the positions filed at the release's time, those from the one the
+// pointer left the release point by on are what followed the stroke.
+std::size_t ParLeRelachement(const std::vector<TPositionDatee>& Enregistrees,
+                             TPositionDatee Relachement) {
+    const auto Suite =
+        std::find_if(Enregistrees.begin(), Enregistrees.end(), [&](const TPositionDatee& P) {
+            return P.Instant > Relachement.Instant ||
+                   (P.Instant == Relachement.Instant && P.Point == Relachement.Point);
+        });
+    return static_cast<std::size_t>(Suite - Enregistrees.begin());
 }
 
 TEtatSouris EtatDe(const QMouseEvent& Evenement) {
@@ -107,21 +118,25 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
         Enregistrees.front().Instant > Recus.front().Instant) {
         return std::nullopt; // the record does not reach back to the press
     }
-    // Each move files one position: a record with fewer over the stroke than
-    // the moves received lost some, and would place faithful events wrongly.
-    const auto Pendant =
-        std::count_if(Enregistrees.begin(), Enregistrees.end(), [&](const TPositionDatee& P) {
-            return P.Instant > Recus.front().Instant && P.Instant <= Relachement.Instant;
-        });
-    if (static_cast<std::size_t>(Pendant) + 1 < Recus.size()) {
-        return std::nullopt;
-    }
     // Only what the record filed by the release speaks for the stroke: read
     // late, it may have lost the positions that followed, and the next one
     // it kept is from a later stroke.
+    const std::span<const TPositionDatee> Trait(Enregistrees.data(),
+                                                ParLeRelachement(Enregistrees, Relachement));
+    // Where the pointer was at the release: filed once it moved on; if it has
+    // not, it is still where the release, late or not, was received.
+    const QPoint Fin =
+        Trait.size() < Enregistrees.size() ? Enregistrees[Trait.size()].Point : Relachement.Point;
+    // Each move files one position: a record with fewer over the stroke than
+    // the moves received lost some, and would place faithful events wrongly.
+    const auto Pendant = std::count_if(Trait.begin(), Trait.end(), [&](const TPositionDatee& P) {
+        return P.Instant > Recus.front().Instant;
+    });
+    if (static_cast<std::size_t>(Pendant) + 1 < Recus.size()) {
+        return std::nullopt;
+    }
     const auto EnRetard = [&](const TPositionDatee& Recu) {
-        const std::optional<QPoint> Alors =
-            PositionA(Enregistrees, Recu.Instant, Relachement.Instant);
+        const std::optional<QPoint> Alors = PositionA(Trait, Recu.Instant);
         return Alors && Ecarte(*Alors, Recu.Point);
     };
     // Between two events received, the pointer went along the straight line
@@ -133,7 +148,7 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
         const qreal Longueur2 = QPointF::dotProduct(AB, AB);
         qreal EcartMax = 0;
         int Classees = 0;
-        for (const TPositionDatee& P : Enregistrees) {
+        for (const TPositionDatee& P : Trait) {
             if (P.Instant <= A.Instant || P.Instant > B.Instant) {
                 continue;
             }
@@ -160,15 +175,13 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
         }
     };
     const TPositionDatee& Appui = Recus.front();
-    Ajouter(EnRetard(Appui) ? *PositionA(Enregistrees, Appui.Instant) : Appui.Point);
-    for (const TPositionDatee& P : Enregistrees) {
-        if (P.Instant > Appui.Instant && P.Instant <= Relachement.Instant) {
+    Ajouter(EnRetard(Appui) ? *PositionA(Trait, Appui.Instant) : Appui.Point);
+    for (const TPositionDatee& P : Trait) {
+        if (P.Instant > Appui.Instant) {
             Ajouter(P.Point);
         }
     }
-    // Where the pointer was at the release: filed once it moved on; if it has
-    // not, it is still where the release, late or not, was received.
-    Ajouter(PositionA(Enregistrees, Relachement.Instant).value_or(Relachement.Point));
+    Ajouter(Fin);
     return Chemin;
 }
 
@@ -268,14 +281,20 @@ void TPadDessin::Relacher(Qt::MouseButton Bouton) {
 // The X server's record of the pointer on the root window, from a while
 // before `Depuis` to now, in pad coordinates given by `Evenement`, an event of
 // now (Qt's idea of where the window is may lag behind); what the server files
-// for a button, at (0, 0), is no position. Empty off X11 or when the server
-// keeps no record.
+// for a button, at (0, 0), is no position. Empty off X11, on Xwayland, or
+// when the server keeps no record.
 std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
                                                               const QMouseEvent& Evenement) const {
     static const TXcb Xcb;
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* Connexion = X11 != nullptr ? X11->connection() : nullptr;
     if (Connexion == nullptr || !Xcb.Complet()) {
+        return {};
+    }
+    // Xwayland keeps a record too, but leaves out the positions around each
+    // press and release: where a stroke started and ended, and where the
+    // pointer went next, it has wrong. Its screens are named after it.
+    if (screen()->name().startsWith(QLatin1String("XWAYLAND"))) {
         return {};
     }
     const xcb_window_t Racine = Xcb.Racines(Xcb.Installation(Connexion)).data->root;

@@ -55,6 +55,10 @@ struct TPositionDatee {
 /// one position there, and a shallow bend turns the coding's directions):
 /// then the path is the record's, from the press (where the record has it,
 /// when it came late) to where the record has the pointer at the release.
+/// A busy server handles the release and the moves after it in one go, under
+/// one time: of the positions filed at the release's time, the one at the
+/// release's point (the pointer leaving it) and those after it followed the
+/// stroke.
 /// Nothing either when the record does not reach back to the press: it keeps
 /// a bounded number of positions; nor when it holds fewer positions over the
 /// stroke than the moves received: it missed some (Xwayland files only part

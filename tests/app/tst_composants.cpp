@@ -299,11 +299,14 @@ private slots:
     // A stroke down then right: the pointer reaches Trace(k) at 100 + 8k, is
     // pressed at Trace(0) and released at 188; it came from (300, 300), left at
     // 60. The X server files each position under the time of the move that
-    // leaves it, and keeps a bounded number of them.
+    // leaves it, and keeps a bounded number of them; a busy one handles what
+    // came together under one time.
     void cheminEnregistre_data() {
-        QTest::addColumn<QString>("Recus");    // "k:j": at Trace(k), with the time of j
-        QTest::addColumn<int>("Garde");        // the record keeps the positions left from 100 + 8j
-        QTest::addColumn<bool>("RepartApres"); // moved on to (300, 300) at 196, after the release
+        QTest::addColumn<QString>("Recus"); // "k:j": at Trace(k), with the time of j
+        QTest::addColumn<int>("Garde");     // the record keeps the positions left from 100 + 8j
+        // When the pointer left the release point for (300, 300), and left that too (0: it
+        // stayed): 196, after the release, or 188, a busy server handling it with the release.
+        QTest::addColumn<int>("RepartA");
         // The j whose position the record lost; "suite": those after the release, the next one
         // it kept from a later stroke.
         QTest::addColumn<QString>("Perdues");
@@ -311,51 +314,56 @@ private slots:
         const QString Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
         const QString Tout = "0 1 2 3 4 5 6 7 8 9 10";
-        QTest::newRow("tous à l'heure") << Reel << -1 << false << ""
+        QTest::newRow("tous à l'heure") << Reel << -1 << 0 << ""
                                         << "reçus";
         QTest::newRow("à l'heure, l'enregistrement ne remonte pas à l'appui")
-            << Reel << 4 << false << ""
+            << Reel << 4 << 0 << ""
             << "reçus";
         // Merged moves: the record files a position for each, so more than one between two
         // events received. Across the corner, the merged stretch cuts it.
         QTest::newRow("un serveur occupé en fusionne, coin compris : le chemin enregistré")
-            << "0:0 3:3 7:7 10:10" << -1 << false << "" << Tout;
+            << "0:0 3:3 7:7 10:10" << -1 << 0 << "" << Tout;
         QTest::newRow("fusionnés sur un coin coupé à 5 pixels : le chemin enregistré")
-            << "0:0 1:1 2:2 3:3 4:4 6:6 7:7 8:8 9:9 10:10" << -1 << false << "" << Tout;
+            << "0:0 1:1 2:2 3:3 4:4 6:6 7:7 8:8 9:9 10:10" << -1 << 0 << "" << Tout;
         QTest::newRow("fusionnés sur une droite : tels quels")
-            << "0:0 1:1 4:4 5:5 6:6 9:9 10:10" << -1 << false << ""
+            << "0:0 1:1 4:4 5:5 6:6 9:9 10:10" << -1 << 0 << ""
             << "reçus";
         QTest::newRow("tenus par le gestionnaire de fenêtres : le chemin enregistré")
-            << Tenus << -1 << false << "" << Tout;
+            << Tenus << -1 << 0 << "" << Tout;
         QTest::newRow("tenus, l'enregistrement ne remonte pas jusqu'à eux : tels quels")
-            << Tenus << 4 << false << ""
+            << Tenus << 4 << 0 << ""
             << "reçus";
         QTest::newRow("l'appui tenu lui aussi : là où l'enregistrement le met")
-            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << false << "" << Tout;
+            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << 0 << "" << Tout;
         QTest::newRow("tenus jusqu'au relâchement : le chemin jusqu'à lui")
-            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << false << ""
-            << Tout;
+            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << 0 << "" << Tout;
+        QTest::newRow(
+            "tenus jusqu'au relâchement, la suite traitée avec lui : le chemin jusqu'à lui")
+            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << 188 << "" << Tout;
+        QTest::newRow("à l'heure, la suite traitée avec le relâchement : tels quels")
+            << Reel << -1 << 188 << ""
+            << "reçus";
         QTest::newRow("tenus jusqu'au relâchement, le pointeur reparti : où il était alors")
-            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << true << "" << Tout;
+            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << 196 << "" << Tout;
         // Xwayland files only some moves: the received ones, on time, read against a record
         // with holes would move the press to the next position filed.
         QTest::newRow("à l'heure, l'enregistrement en a perdu : tels quels")
-            << Reel << -1 << false << "1 2 3 4 5"
+            << Reel << -1 << 0 << "1 2 3 4 5"
             << "reçus";
         // Read late, the record may hold a stroke and the strokes after it, but not the moves
         // in between: the next position it kept is from another stroke.
         QTest::newRow("à l'heure, l'enregistrement a perdu la suite : tels quels")
-            << Reel << -1 << false << "suite"
+            << Reel << -1 << 0 << "suite"
             << "reçus";
         QTest::newRow("tenus sous 10 pixels de leur place : tels quels")
-            << "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << false << ""
+            << "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << 0 << ""
             << "reçus";
     }
 
     void cheminEnregistre() {
         QFETCH(QString, Recus);
         QFETCH(int, Garde);
-        QFETCH(bool, RepartApres);
+        QFETCH(int, RepartA);
         QFETCH(QString, Perdues);
         QFETCH(QString, Attendu);
         const auto Trace = [](int k) {
@@ -368,8 +376,9 @@ private slots:
         for (int k = 1; k <= 10; ++k) {
             Enregistrees.push_back({T(k), Trace(k - 1)});
         }
-        if (RepartApres) {
-            Enregistrees.push_back({196, Trace(10)});
+        if (RepartA != 0) {
+            Enregistrees.push_back({quint64(RepartA), Trace(10)});
+            Enregistrees.push_back({quint64(RepartA), QPoint(300, 300)});
         }
         std::erase_if(Enregistrees,
                       [&](const TPositionDatee& P) { return Garde >= 0 && P.Instant < T(Garde); });
