@@ -106,13 +106,14 @@ class SessionGnome:
             XDG_SESSION_DESKTOP=self.bureau.lower(),
             XDG_SESSION_TYPE="wayland",
             WAYLAND_DISPLAY=self.socket,
-            GSETTINGS_BACKEND="memory",
+            GSETTINGS_BACKEND="keyfile",
             LANG="C.UTF-8",
             LC_ALL="C.UTF-8",
             NO_AT_BRIDGE="0",
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
         )
         self.env = env
+        self.reglages(Path(env["XDG_CONFIG_HOME"]))
         env["DBUS_SESSION_BUS_ADDRESS"] = c.demarrer(BusSession, env).adresse
         c.demarrer(Pipewire, env)
         c.demarrer(Wireplumber, env)
@@ -132,6 +133,19 @@ class SessionGnome:
         c.rapports.append(self.garder_capture)
 
     programmes_requis = staticmethod(programmes_requis)
+
+    # The desktop repeats a key held 500 ms by default. The portal answers each key call before
+    # the next one goes, and on a machine this busy an answer can take longer: the release then
+    # comes after the repeat has begun. A key left down still repeats, two seconds on.
+    REGLAGES = """[org/gnome/desktop/peripherals/keyboard]
+delay=uint32 2000
+"""
+
+    def reglages(self, config):
+        """The session's settings, read by every program of it from one file."""
+        dossier = config / "glib-2.0" / "settings"
+        dossier.mkdir(parents=True)
+        (dossier / "keyfile").write_text(self.REGLAGES)
 
     def creer_pilote(self):
         return Pilote(self)
@@ -638,9 +652,25 @@ def cas_lettres(c):
     try:
         recepteur.attendre_texte(attendu, "les 200 lettres", delai=60)
     except EchecE2E as e:
-        raise EchecE2E(f"{e} ; la zone de quilby montre {texte_zone(c.session, app.pid)!r}")
+        zone = texte_zone(c.session, app.pid)
+        # One letter a stroke: the first one wrong names the stroke to look at.
+        premier = next((i for i, (a, b) in enumerate(zip(zone or "", attendu)) if a != b), None)
+        lus = app.journal_traits()
+        trait = "" if premier is None or premier >= len(lus) else (
+            f"\nle trait {premier} ({attendu[premier]!r}), tel que les pavés l'ont lu : "
+            f"{lus[premier]}")
+        raise EchecE2E(f"{e} ; la zone de quilby montre {zone!r} ; touches répétées chez le "
+                       f"récepteur : {recepteur.dernier()[4]}{trait}")
     recepteur.focus_garde(depuis, "pendant les 200 lettres")
     recepteur.attendre_relachees("après les 200 lettres")
+    # Xwayland's record of the pointer leaves out where presses and releases were: the pads
+    # do not read it there, and every stroke is read as received.
+    lus = app.journal_traits()
+    verifier(len(lus) == len(traits), f"{len(lus)} traits dans le journal des pavés")
+    lisant = [i for i, ligne in enumerate(lus)
+              if not re.search(r"\| enregistrées +\| tel que reçu$", ligne)]
+    verifier(not lisant, f"les pavés ont lu l'enregistrement du pointeur de Xwayland, traits "
+                         f"{lisant[:10]} : {lus[lisant[0]] if lisant else ''}")
 
 
 

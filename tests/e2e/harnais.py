@@ -911,6 +911,12 @@ class Quilby(Programme):
         self.fenetre = None
         self.taille = None
 
+    def journal_traits(self):
+        """What the pads logged of each stroke of the program's life, in order: what they
+        received, the pointer's record and how they read it, to replay a stroke by hand."""
+        return [ligne for ligne in self.journal_texte().splitlines()
+                if ligne.startswith("quilby.pad:")]
+
     @contextlib.contextmanager
     def suspendu(self):
         """Stops the program for the time of the block, as a machine too busy to run it would:
