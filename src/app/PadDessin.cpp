@@ -89,8 +89,8 @@ std::optional<QPoint> PositionA(std::span<const TPositionDatee> Enregistrees, qu
 
 // How many of the record's positions were filed by the release. A busy
 // server handles the release and the moves after it in one go, under one
-// time: of the positions filed at the release's time, those from the one the
-// pointer left the release point by on are what followed the stroke.
+// time: of the positions filed at the release's time, the one at the release
+// point (filed as the pointer left it) and those after it followed the stroke.
 std::size_t ParLeRelachement(const std::vector<TPositionDatee>& Enregistrees,
                              TPositionDatee Relachement) {
     const auto Suite =
@@ -294,7 +294,8 @@ std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
     // Xwayland keeps a record too, but leaves out the positions around each
     // press and release: where a stroke started and ended, and where the
     // pointer went next, it has wrong. Its screens are named after it.
-    if (screen()->name().startsWith(QLatin1String("XWAYLAND"))) {
+    static const bool Xwayland = screen()->name().startsWith(QLatin1String("XWAYLAND"));
+    if (Xwayland) {
         return {};
     }
     const xcb_window_t Racine = Xcb.Racines(Xcb.Installation(Connexion)).data->root;
