@@ -27,7 +27,7 @@ tests=(
     # The release preset builds the benchmarks.
     libbenchmark-dev
     # Only FuzzedDataProvider.h, for the replay of the fuzzing corpus among the core tests.
-    libclang-rt-14-dev
+    libclang-rt-dev
     # End to end under X11: server, window manager, pointer, clipboard, window and accessibility
     # queries, screenshots.
     xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
@@ -49,7 +49,8 @@ tests=(
     mutter xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire wireplumber
     gstreamer1.0-pipewire gstreamer1.0-tools gir1.2-gtk-4.0
 )
-fuzz=(clang-14 libclang-rt-14-dev)
+# The release's own clang (14 on Debian 12, 19 on 13), through Debian's version-less names.
+fuzz=(clang libclang-rt-dev)
 
 ensembles=("$@")
 [ ${#ensembles[@]} -eq 0 ] && ensembles=(tests)

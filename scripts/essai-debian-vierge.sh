@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Tries the README's two commands on a pristine Debian 12, the way a newcomer meets them: a
-# minbase bookworm holding only sudo, git and ca-certificates, made by mmdebstrap from this
-# machine's apt sources. Each run gets a fresh tree with /proc, /sys, /dev and /dev/pts mounted
-# in it, clones the project there and runs scripts/run.sh (until the window shows on an Xvfb of
-# this machine, then ends it) and scripts/test.sh: once as root, once as a user with sudo. It
-# reports each command's time, its result and the packages it installed.
+# Tries the README's two commands on a pristine Debian 12 or 13, the way a newcomer meets them: a
+# minbase bookworm or trixie holding only sudo, git and ca-certificates, made by mmdebstrap from
+# this machine's apt sources (their suites renamed for the release asked). Each run gets a fresh
+# tree with /proc, /sys, /dev, /dev/pts and /dev/shm mounted in it, and nothing more: no X server
+# ever ran there, and /tmp is empty. It clones the project there and runs scripts/run.sh (until
+# the window shows on an Xvfb of this machine, reached through its abstract socket, then ends it)
+# and scripts/test.sh: once as root, once as a user with sudo. It reports each command's time,
+# its result and the packages it installed.
 #
-# Too slow for CI (from half an hour to well over an hour on two cores: downloads, builds and the
-# whole suite, twice). Run as root:
+# Both runs, with their downloads and builds, take from half an hour to well over an hour on two
+# cores. CI runs one, as root, with ESSAI_CACHE. Run as root:
 #
 #   scripts/essai-debian-vierge.sh [REF [DEPOT]]
 #     REF    the git ref or commit to try (default HEAD)
 #     DEPOT  the repository it comes from (default this checkout)
 #
 # Environment:
+#   ESSAI_DEBIAN    the release: 12 (bookworm, the default) or 13 (trixie)
 #   ESSAI_COMPTES   the runs, among "root utilisateur" (default both, in that order)
+#   ESSAI_COMMANDES the commands, among "run test" (default both, in that order)
+#   ESSAI_CTEST     arguments scripts/test.sh passes on to ctest (default none: the whole suite)
+#   ESSAI_CACHE     a folder kept between tries, as CI keeps it: the base tarball (made again
+#                   after a week), the packages apt downloads and the compiler's cache (ccache)
+#                   live there, one of each per release. The trees themselves stay pristine:
+#                   apt installs into them anew, from the packages kept
 #   ESSAI_DOSSIER   work folder, created (default a new /var/tmp/quilby-essai.XXXXXX); the
 #                   journals and the summary stay there, the trees are removed
 #   ESSAI_GARDER=1  keep the trees too, unmounted, for a look
@@ -35,7 +44,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 2
 fi
 absents=()
-for outil in mmdebstrap unshare chroot mount umount git Xvfb xdotool xwininfo tar od; do
+for outil in mmdebstrap unshare chroot mount umount git Xvfb xdotool xwininfo tar od sed; do
     command -v "$outil" >/dev/null || absents+=("$outil")
 done
 if [ ${#absents[@]} -ne 0 ]; then
@@ -55,6 +64,29 @@ commit=$(git -C "$depot" rev-parse --verify --quiet "$ref^{commit}") || {
     echo "essai-debian-vierge : $ref n'est pas un commit de $depot" >&2
     exit 2
 }
+case "${ESSAI_DEBIAN:-12}" in
+12) suite=bookworm ;;
+13) suite=trixie ;;
+*)
+    echo "essai-debian-vierge : ESSAI_DEBIAN : 12 ou 13, pas « $ESSAI_DEBIAN »" >&2
+    exit 2
+    ;;
+esac
+version_debian=${ESSAI_DEBIAN:-12}
+read -r -a commandes <<<"${ESSAI_COMMANDES:-run test}"
+for commande in "${commandes[@]}"; do
+    case "$commande" in run | test) ;; *)
+        echo "essai-debian-vierge : ESSAI_COMMANDES : run ou test, pas « $commande »" >&2
+        exit 2
+        ;;
+    esac
+done
+read -r -a arguments_ctest <<<"${ESSAI_CTEST:-}"
+cache=""
+if [ -n "${ESSAI_CACHE:-}" ]; then
+    mkdir -p "$ESSAI_CACHE"
+    cache=$(realpath "$ESSAI_CACHE")
+fi
 read -r -a comptes <<<"${ESSAI_COMPTES:-root utilisateur}"
 for compte in "${comptes[@]}"; do
     case "$compte" in root | utilisateur) ;; *)
@@ -134,7 +166,7 @@ nettoyer() {
     done
     demonter_tout
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -f "$dossier/base.tar" "$dossier/quilby.bundle"
+    rm -f "$dossier/base.tar" "$dossier/quilby.bundle" "$dossier"/sources/*
     rm -rf "$dossier/depot.git"
     for racine in "${racines[@]}"; do
         if [ -n "$(monte_sous "$racine")" ]; then
@@ -185,14 +217,17 @@ taille_cache_apt() {
 # Runs the shell command $3 in the tree $1 as the account $2 (root, or the user with sudo),
 # with a login shell's environment and the display of this machine's Xvfb.
 dans_la_racine() {
-    local racine=$1 compte=$2 commande=$3
+    local racine=$1 compte=$2 commande=$3 compilation=()
+    # With ESSAI_CACHE, the builds go through the compiler's cache kept for this release.
+    [ -n "$cache" ] && compilation=(CMAKE_CXX_COMPILER_LAUNCHER=/srv/compilateur
+        CCACHE_DIR=/var/cache/ccache CCACHE_UMASK=000 CCACHE_BASEDIR=/ CCACHE_NOHASHDIR=true)
     if [ "$compte" = root ]; then
         chroot "$racine" env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
-            DISPLAY="$affichage" bash -lc "$commande"
+            DISPLAY="$affichage" "${compilation[@]}" bash -lc "$commande"
     else
         chroot "$racine" runuser -u "$UTILISATEUR" -- env -i HOME="/home/$UTILISATEUR" \
             USER="$UTILISATEUR" LOGNAME="$UTILISATEUR" SHELL=/bin/bash \
-            DISPLAY="$affichage" bash -lc "$commande"
+            DISPLAY="$affichage" "${compilation[@]}" bash -lc "$commande"
     fi
 }
 
@@ -217,11 +252,19 @@ taille_bmp() {
 
 noter() { echo "$*" | tee -a "$resume"; }
 
+a_faire() { [[ " ${commandes[*]} " == *" $1 "* ]]; }
+
 # --- The base tree ---------------------------------------------------------------------------
 
+# This machine's apt sources, their suites (bookworm, bookworm-updates, bookworm-security...)
+# renamed for the release tried.
+suite_machine=$(. /etc/os-release && echo "$VERSION_CODENAME")
+mkdir -p "$dossier/sources"
 sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -s "$f" ] && sources+=("$f")
+    [ -s "$f" ] || continue
+    sources+=("$dossier/sources/$(basename "$f")")
+    sed -E "s/\b$suite_machine(-|\b)/$suite\1/g" "$f" >"${sources[-1]}"
 done
 [ ${#sources[@]} -ne 0 ] || { echo "essai-debian-vierge : pas de sources apt dans /etc/apt" >&2; exit 2; }
 
@@ -234,21 +277,28 @@ git -C "$dossier/depot.git" update-ref refs/heads/essai "$commit"
 git -C "$dossier/depot.git" bundle create --quiet "$dossier/quilby.bundle" refs/heads/essai
 
 {
-    echo "Essai sur une Debian 12 vierge : $(git -C "$depot" log -1 --format='%h %s' "$commit") ($ref)"
-    echo "Sources apt : ${sources[*]}"
+    echo "Essai sur une Debian $version_debian ($suite) vierge : $(git -C "$depot" log -1 --format='%h %s' "$commit") ($ref)"
+    echo "Sources apt : $(grep -hE '^(deb |URIs:|Suites:)' "${sources[@]}" | paste -sd ' ')"
 } | tee -a "$resume"
 
 # One mmdebstrap for both runs: each run unpacks its own copy of the same tree.
 if [ -n "${ESSAI_BASE:-}" ]; then
     archive_base=$(realpath "$ESSAI_BASE")
     noter "Arbre de base : $archive_base"
+elif [ -n "$cache" ] && [ -n "$(find "$cache/base-$suite.tar" -mtime -7 2>/dev/null)" ]; then
+    archive_base=$cache/base-$suite.tar
+    noter "Arbre de base : $archive_base, du $(date -r "$archive_base" +%F)"
 else
     archive_base=$dossier/base.tar
-    echo "=== mmdebstrap --variant=minbase --include=sudo,git,ca-certificates bookworm"
+    echo "=== mmdebstrap --variant=minbase --include=sudo,git,ca-certificates $suite"
     debut=$(maintenant)
-    mmdebstrap --variant=minbase --include=sudo,git,ca-certificates bookworm "$archive_base" \
+    mmdebstrap --variant=minbase --include=sudo,git,ca-certificates "$suite" "$archive_base" \
         "${sources[@]}" 2>&1 | tee "$journaux/mmdebstrap.log"
     noter "Arbre de base (mmdebstrap) : $(duree "$debut" "$(maintenant)")"
+    if [ -n "$cache" ]; then
+        mv "$archive_base" "$cache/base-$suite.tar"
+        archive_base=$cache/base-$suite.tar
+    fi
 fi
 noter "Paquets de l'arbre de base : $(tar -tf "$archive_base" | grep -c '^\./var/lib/dpkg/info/.*\.list$')"
 
@@ -281,9 +331,19 @@ essai() {
     monter --bind /dev/pts "$racine/dev/pts"
     # Every Debian machine has a shared-memory tmpfs; the bind above shows only the bare folder.
     monter -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$racine/dev/shm"
-    mkdir -m 1777 "$racine/tmp/.X11-unix"
-    touch "$racine/tmp/.X11-unix/X$numero"
-    monter --bind "/tmp/.X11-unix/X$numero" "$racine/tmp/.X11-unix/X$numero"
+    # The display reaches the tree through Xvfb's abstract socket: the tree's /tmp stays as a
+    # new machine's, without /tmp/.X11-unix.
+    if [ -n "$cache" ]; then
+        mkdir -p "$cache/apt-$suite" "$cache/ccache-$suite"
+        monter --bind "$cache/apt-$suite" "$racine/var/cache/apt/archives"
+        mkdir -p "$racine/var/cache/ccache"
+        monter --bind "$cache/ccache-$suite" "$racine/var/cache/ccache"
+        # The compiler's launcher, outside the system's folders: ccache once scripts/test.sh has
+        # installed it, the compiler alone before.
+        printf '#!/bin/sh\ncommand -v ccache >/dev/null && exec ccache "$@"\nexec "$@"\n' \
+            >"$racine/srv/compilateur"
+        chmod 755 "$racine/srv/compilateur"
+    fi
     install -m 644 "$dossier/quilby.bundle" "$racine/srv/quilby.bundle"
     # What the Debian installer writes, and mmdebstrap does not: without it sudo cannot resolve
     # the machine's name and says so at every call.
@@ -306,40 +366,41 @@ essai() {
     cache0=$(taille_cache_apt "$racine")
 
     # scripts/run.sh: timed until its window is on the screen, then ended.
-    echo "=== $compte : scripts/run.sh"
-    local journal_run="$journaux/$compte-run.log" trouve="" fenetre pid taille attendue resultat
-    t0=$(maintenant)
-    dans_la_racine "$racine" "$compte" "cd ~/quilby && scripts/run.sh" > >(tee "$journal_run") 2>&1 &
-    tache_pid=$!
-    while :; do
-        trouve=$(fenetre_de "$racine")
-        [ -n "$trouve" ] && break
-        kill -0 "$tache_pid" 2>/dev/null || break
-        if [ "$(awk -v a="$t0" -v b="$(maintenant)" 'BEGIN { print (b - a > '"$attente"') }')" = 1 ]; then
-            echo "essai-debian-vierge : pas de fenêtre après $attente s" >>"$journal_run"
-            break
-        fi
-        sleep 1
-    done
-    t1=$(maintenant)
-    if [ -n "$trouve" ]; then
-        read -r fenetre pid <<<"$trouve"
-        # Mapped is not yet drawn: a moment before the picture of the screen.
-        sleep 1
-        taille=$(DISPLAY=$affichage xwininfo -id "$fenetre" |
-            awk '/^ *Width:/ { l = $2 } /^ *Height:/ { h = $2 } END { print l "x" h }')
-        attendue=$(taille_bmp "$racine$maison/quilby/data/Fond.bmp")
-        if command -v import >/dev/null; then
-            DISPLAY=$affichage import -window root "$journaux/$compte-fenetre.png" 2>/dev/null || true
-        fi
-        kill "$pid"
-        wait "$tache_pid" || true
-        if [ "$taille" = "$attendue" ]; then
-            resultat="fenêtre $taille affichée, celle de Fond.bmp"
-        else
-            resultat="ÉCHEC : fenêtre $taille, Fond.bmp fait $attendue"
-            echecs=$((echecs + 1))
-        fi
+    if a_faire run; then
+        echo "=== $compte : scripts/run.sh"
+        local journal_run="$journaux/$compte-run.log" trouve="" fenetre pid taille attendue resultat
+        t0=$(maintenant)
+        dans_la_racine "$racine" "$compte" "cd ~/quilby && scripts/run.sh" > >(tee "$journal_run") 2>&1 &
+        tache_pid=$!
+        while :; do
+            trouve=$(fenetre_de "$racine")
+            [ -n "$trouve" ] && break
+            kill -0 "$tache_pid" 2>/dev/null || break
+            if [ "$(awk -v a="$t0" -v b="$(maintenant)" 'BEGIN { print (b - a > '"$attente"') }')" = 1 ]; then
+                echo "essai-debian-vierge : pas de fenêtre après $attente s" >>"$journal_run"
+                break
+            fi
+            sleep 1
+        done
+        t1=$(maintenant)
+        if [ -n "$trouve" ]; then
+            read -r fenetre pid <<<"$trouve"
+            # Mapped is not yet drawn: a moment before the picture of the screen.
+            sleep 1
+            taille=$(DISPLAY=$affichage xwininfo -id "$fenetre" |
+                awk '/^ *Width:/ { l = $2 } /^ *Height:/ { h = $2 } END { print l "x" h }')
+            attendue=$(taille_bmp "$racine$maison/quilby/data/Fond.bmp")
+            if command -v import >/dev/null; then
+                DISPLAY=$affichage import -window root "$journaux/$compte-fenetre.png" 2>/dev/null || true
+            fi
+            kill "$pid"
+            wait "$tache_pid" || true
+            if [ "$taille" = "$attendue" ]; then
+                resultat="fenêtre $taille affichée, celle de Fond.bmp"
+            else
+                resultat="ÉCHEC : fenêtre $taille, Fond.bmp fait $attendue"
+                echecs=$((echecs + 1))
+            fi
     else
         statut=0
         wait "$tache_pid" || statut=$?
@@ -352,30 +413,35 @@ essai() {
     cache1=$(taille_cache_apt "$racine")
     noter "$(printf '%-12s %-16s %-16s %s ; %s' "$compte" scripts/run.sh "$(duree "$t0" "$t1")" \
         "$(bilan_paquets "$liste_base" "$apres_run" $((cache1 - cache0)))" "$resultat")"
+    else
+        cp "$liste_base" "$apres_run"
+        cache1=$cache0
+    fi
 
-    # scripts/test.sh: the whole suite.
-    echo "=== $compte : scripts/test.sh"
-    local journal_test="$journaux/$compte-test.log" bilan_ctest echoues
-    t0=$(maintenant)
-    statut=0
-    dans_la_racine "$racine" "$compte" "cd ~/quilby && scripts/test.sh" 2>&1 | tee "$journal_test" ||
-        statut=$?
-    t1=$(maintenant)
-    finir_processus "$racine"
-    paquets_de "$racine" >"$apres_test"
-    cache2=$(taille_cache_apt "$racine")
-    bilan_ctest=$(grep -E '^[0-9]+% tests passed' "$journal_test" | tail -1 || true)
-    echoues=$(sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$journal_test" |
-        grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | paste -sd ',' | sed 's/,/, /g' || true)
-    # The end-to-end cases' screenshots of their failures outlive the tree.
-    local artefacts preset
-    for artefacts in "$racine$maison"/quilby/build/*/tests/e2e/artefacts; do
-        [ -d "$artefacts" ] || continue
-        preset=${artefacts#"$racine$maison/quilby/build/"}
-        cp -r "$artefacts" "$journaux/$compte-e2e-${preset%%/*}"
-    done
-    if [ "$statut" -eq 0 ]; then
-        resultat="réussi : ${bilan_ctest:-?}"
+    # scripts/test.sh: the whole suite, or what ESSAI_CTEST chooses.
+    if a_faire test; then
+        echo "=== $compte : scripts/test.sh"
+        local journal_test="$journaux/$compte-test.log" bilan_ctest echoues
+        t0=$(maintenant)
+        statut=0
+        dans_la_racine "$racine" "$compte" "cd ~/quilby && scripts/test.sh dev ${arguments_ctest[*]@Q}" 2>&1 |
+            tee "$journal_test" || statut=$?
+        t1=$(maintenant)
+        finir_processus "$racine"
+        paquets_de "$racine" >"$apres_test"
+        cache2=$(taille_cache_apt "$racine")
+        bilan_ctest=$(grep -E '^[0-9]+% tests passed' "$journal_test" | tail -1 || true)
+        echoues=$(sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$journal_test" |
+            grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | paste -sd ',' | sed 's/,/, /g' || true)
+        # The end-to-end cases' screenshots of their failures outlive the tree.
+        local artefacts preset
+        for artefacts in "$racine$maison"/quilby/build/*/tests/e2e/artefacts; do
+            [ -d "$artefacts" ] || continue
+            preset=${artefacts#"$racine$maison/quilby/build/"}
+            cp -r "$artefacts" "$journaux/$compte-e2e-${preset%%/*}"
+        done
+        if [ "$statut" -eq 0 ]; then
+            resultat="réussi : ${bilan_ctest:-?}"
     else
         resultat="ÉCHEC (statut $statut) : ${bilan_ctest:-pas de bilan ctest, voir $journal_test}${echoues:+ ; $echoues}"
         echecs=$((echecs + 1))
@@ -384,6 +450,9 @@ essai() {
         "$(bilan_paquets "$apres_run" "$apres_test" $((cache2 - cache1)))" "$resultat")"
     noter "$(printf '%-12s %-16s %-16s %s' "$compte" "les deux" "" \
         "$(bilan_paquets "$liste_base" "$apres_test" $((cache2 - cache0)))")"
+    else
+        cp "$apres_run" "$apres_test"
+    fi
 
     # The Debian package, with what the test command installed and nothing more.
     if [ "${ESSAI_PAQUET:-0}" = 1 ]; then

@@ -16,7 +16,7 @@ from harnais import (
     BANDE_TITRE, DELAI, HAUTEUR_ECRAN, IMG_FERMER, IMG_REDUIRE, LARGEUR_ECRAN, MESSAGE_DICO,
     MESSAGE_FOND, MESSAGE_QUITTER, PAD_MAJ, PAD_MIN, TITRE_CONFIRMATION, Cas, EchecE2E,
     appliquer_touche, attendre, deplacements_pointeur, effet_attendu, etendue, message_conversion,
-    runs_rectangles, suspendre, variantes, verifier)
+    role_de, runs_rectangles, suspendre, variantes, verifier)
 
 
 def comparer_texte(obtenu, attendu, quoi):
@@ -387,7 +387,7 @@ def accessible(c, pid, nom, role=None):
             enfant = objet.get_child_at_index(i)
             if enfant is None:
                 continue
-            if enfant.get_name() == nom and role in (None, enfant.get_role_name()):
+            if enfant.get_name() == nom and role in (None, role_de(enfant)):
                 return enfant
             trouve = chercher(enfant)
             if trouve is not None:
@@ -406,7 +406,7 @@ def libelle_commencant(c, pid, debut):
             if enfant is None:
                 continue
             nom = enfant.get_name() or ""
-            if enfant.get_role_name() == "label" and nom.startswith(debut):
+            if role_de(enfant) == "label" and nom.startswith(debut):
                 return nom
             trouve = chercher(enfant)
             if trouve is not None:
@@ -455,7 +455,7 @@ def cas_apprendre(c):
             lu = attendre(lambda: libelle_commencant(c, ecole.pid, "Tracé 1 : lu"), DELAI,
                           "la lecture du premier tracé")
             verifier(lu == f"Tracé 1 : lu « {avant} » — mal lu", f"première lecture : {lu!r}")
-    bouton = attendre(lambda: accessible(c, ecole.pid, "Apprendre", "push button"), DELAI,
+    bouton = attendre(lambda: accessible(c, ecole.pid, "Apprendre", "push-button"), DELAI,
                       "le bouton Apprendre")
     bx, by, bw, bh = etendue_ecran(c, bouton)
     c.ecran.clic(bx + bw // 2, by + bh // 2)

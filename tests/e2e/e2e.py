@@ -50,7 +50,9 @@ def table():
 def executer(cas, args):
     """Runs one case in this process; returns its exit status."""
     from harnais import Contexte, Ecran, Saut
+    from serveurs import preparer_dossier_x11
 
+    preparer_dossier_x11()
     debut = time.monotonic()
     c = Contexte(args, cas.ident)
     try:

@@ -31,7 +31,7 @@ from envoi import (
 from harnais import (
     DELAI, PAD_MAJ, PAD_MIN, PERIODE_POINTEUR, Accessibilite, BusSession, Cas, Compositeur,
     EchecE2E, Pipewire, RecepteurWayland, Saut, ServiceBus, Wireplumber, appliquer_touche,
-    attendre, deplacements_pointeur, effet_attendu, env_sans_session, lire_bmp, verifier)
+    attendre, deplacements_pointeur, effet_attendu, env_sans_session, lire_bmp, role_de, verifier)
 from wayland import Image
 
 LARGEUR, HAUTEUR = 1024, 768
@@ -441,7 +441,7 @@ def dialogue_portail(session):
             app.set_cache_mask(Atspi.Cache.NONE)
             for j in range(app.get_child_count()):
                 fenetre = app.get_child_at_index(j)
-                if (fenetre is not None and fenetre.get_role_name() == "frame"
+                if (fenetre is not None and role_de(fenetre) == "frame"
                         and fenetre.get_state_set().contains(Atspi.StateType.SHOWING)):
                     return fenetre
     except GLib.Error:
@@ -456,7 +456,7 @@ def partie(session, dialogue, role, nom):
             enfant = objet.get_child_at_index(i)
             if enfant is None:
                 continue
-            if enfant.get_role_name() == role and nom in (enfant.get_name() or ""):
+            if role_de(enfant) == role and nom in (enfant.get_name() or ""):
                 return enfant
             trouve = chercher(enfant)
             if trouve is not None:
@@ -523,8 +523,8 @@ def coche(session, objet):
 
 def autoriser(session, dialogue):
     """Turns "Allow remote interaction" on, then presses Share, with the pointer."""
-    interrupteur = partie(session, dialogue, "check box", "Allow remote interaction")
-    partager = partie(session, dialogue, "push button", "Share")
+    interrupteur = partie(session, dialogue, "check-box", "Allow remote interaction")
+    partager = partie(session, dialogue, "push-button", "Share")
     rectangle = rectangle_dialogue(session, dialogue)
     session.pilote.clic(*centre_ecran(session, dialogue, interrupteur, rectangle))
     attendre(lambda: coche(session, interrupteur), 10,
@@ -535,7 +535,7 @@ def autoriser(session, dialogue):
 
 def refuser(session, dialogue):
     """Presses Cancel with the pointer."""
-    session.pilote.clic(*centre_ecran(session, dialogue, partie(session, dialogue, "push button",
+    session.pilote.clic(*centre_ecran(session, dialogue, partie(session, dialogue, "push-button",
                                                                  "Cancel")))
     attendre(lambda: dialogue_portail(session) is None, 10, "le dialogue se ferme sur Cancel")
 

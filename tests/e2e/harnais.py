@@ -776,6 +776,13 @@ class Ecran:
 # Accessibility: what a dialog says and which buttons it has.
 
 
+def role_de(objet):
+    """The accessible object's role as the AT-SPI enumeration names it ("push-button",
+    "check-box", "label"...). The role's display name is not used: it changes between releases
+    (Debian 12's "push button" is Debian 13's "button")."""
+    return objet.get_role().value_nick
+
+
 class Accessibilite:
     def __init__(self, env):
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
@@ -812,7 +819,7 @@ class Accessibilite:
                 enfant = objet.get_child_at_index(i)
                 if enfant is None:
                     continue
-                if enfant.get_role_name() == role:
+                if role_de(enfant) == role:
                     trouves.append(enfant)
                 parcourir(enfant)
 
@@ -843,7 +850,7 @@ class Accessibilite:
 
     def presser(self, pid, nom):
         """Presses the shown button called `nom`."""
-        for bouton in self.objets(pid, "push button"):
+        for bouton in self.objets(pid, "push-button"):
             if bouton.get_name().replace("&", "") == nom and self._visible(bouton):
                 self.Atspi.Action.do_action(bouton, 0)
                 return
@@ -865,7 +872,7 @@ class Accessibilite:
             # A box that closes while it is read vanishes from the bus mid-walk: it is gone.
             try:
                 fenetre = app.get_child_at_index(i)
-                if fenetre is None or fenetre.get_role_name() not in ("alert", "dialog"):
+                if fenetre is None or role_de(fenetre) not in ("alert", "dialog"):
                     continue
                 if not self._visible(fenetre):
                     continue
@@ -881,10 +888,10 @@ class Accessibilite:
             enfant = objet.get_child_at_index(i)
             if enfant is None or not self._visible(enfant):
                 continue
-            role = enfant.get_role_name()
+            role = role_de(enfant)
             if role == "label" and enfant.get_name():
                 d["textes"].append(enfant.get_name())
-            elif role == "push button":
+            elif role == "push-button":
                 d["boutons"].append(enfant.get_name())
             elif role in ("image", "icon") or (role == "label" and not enfant.get_name()):
                 d["icone"] = True

@@ -21,6 +21,20 @@ from pathlib import Path
 from commun import DELAI, EchecE2E, attendre
 
 ICI = Path(__file__).resolve().parent
+DOSSIER_X11 = Path("/tmp/.X11-unix")
+
+
+def preparer_dossier_x11():
+    """Makes the folder of the X servers' sockets as the system does at boot (systemd-tmpfiles:
+    1777, root's when run as root) where it is missing, as on a machine where no X server ever
+    ran. Left to the servers, mutter makes it with the process's umask (0755), then refuses it
+    for Xwayland. A folder of someone else's is left as it is."""
+    try:
+        os.mkdir(DOSSIER_X11)
+    except FileExistsError:
+        if DOSSIER_X11.is_symlink() or DOSSIER_X11.stat().st_uid != os.getuid():
+            return
+    os.chmod(DOSSIER_X11, 0o1777)  # mkdir's mode goes through the umask, chmod's does not
 
 
 def _fin_avec_le_cas():
