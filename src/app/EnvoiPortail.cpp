@@ -175,7 +175,12 @@ void TEnvoiPortail::Demander(const QString& Methode, const QVariantList& Argumen
                 if (FDemande != Attendu) {
                     return; // answered already, or given up
                 }
-                if (Demande.isError()) {
+                if (Demande.isError() && FEtape == TEtape::Choix && FJetonOffert) {
+                    // A kept grant the portal refuses outright (GNOME's portal wants a
+                    // token of its own form): it is forgotten, and the user asked again.
+                    QFile::remove(CheminJetonPortail());
+                    Choisir();
+                } else if (Demande.isError()) {
                     EchecAppel(Demande);
                 } else if (Demande.value().path() != Attendu) {
                     Suivre(Demande.value().path()); // a portal that ignores tokens
@@ -224,8 +229,7 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
         FBus.connect(QLatin1String(ServicePortail), FSession, InterfaceSession,
                      QStringLiteral("Closed"), this, SLOT(Fermee(QVariantMap)));
         FEtape = TEtape::Choix;
-        Demander(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(FSession))},
-                 OptionsChoix());
+        Choisir();
         break;
     case TEtape::Choix:
         FEtape = TEtape::Lancement;
@@ -253,15 +257,19 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
     }
 }
 
-QVariantMap TEnvoiPortail::OptionsChoix() const {
+// Asks for the keyboard, offering the grant kept from an earlier start if any.
+void TEnvoiPortail::Choisir() {
     QVariantMap Options{{QStringLiteral("types"), Clavier}};
+    FJetonOffert = false;
     if (FVersion >= 2) {
         Options.insert(QStringLiteral("persist_mode"), PersistanceJusquARevocation);
         if (const QString Jeton = LireJetonPortail(); !Jeton.isEmpty()) {
             Options.insert(QStringLiteral("restore_token"), Jeton);
+            FJetonOffert = true;
         }
     }
-    return Options;
+    Demander(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(FSession))},
+             Options);
 }
 
 void TEnvoiPortail::Fermee(const QVariantMap&) {

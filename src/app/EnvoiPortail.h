@@ -93,7 +93,7 @@ private:
     void LireTypes();
     void LireVersion();
     QDBusPendingCall LirePropriete(const QString& Nom) const;
-    QVariantMap OptionsChoix() const;
+    void Choisir();
     void Demander(const QString& Methode, const QVariantList& Arguments, QVariantMap Options);
     void RepondreDemande(uint Code, const QVariantMap& Resultats);
     void Suivre(const QString& Chemin);
@@ -111,6 +111,7 @@ private:
     QString FSession;
     int FJetons = 0;
     uint FVersion = 1; // of the portal's interface
+    bool FJetonOffert = false; // the devices were asked for with a kept grant
     QPointer<QWidget> FFenetre;
     std::chrono::milliseconds FDelaiReponse;
     std::function<bool(std::uint32_t)> FTapable;

@@ -18,6 +18,7 @@ that strokes are drawn with real pointer events), the stand-in portal on the pri
 import os
 import stat
 import time
+import uuid
 from pathlib import Path
 
 from envoi import (
@@ -88,12 +89,17 @@ def cas_jeton(c):
     """A portal of version 1, as Debian 12's, is not asked to remember the grant. One of
     version 2 is (persist_mode 2, until revoked): the restore token Start gives is written to
     $XDG_STATE_HOME/quilby, readable by the user alone, offered at the next start, and the new
-    token that start gives replaces it."""
+    token that start gives replaces it. A kept token the portal refuses outright (not of its
+    form) is forgotten and the keyboard asked for again, without it."""
     ecran = c.ecran
     fichier = Path(ecran.env["XDG_STATE_HOME"]) / "quilby" / "jeton-portail"
     weston = weston_kiosque(c)
+    jeton_1, jeton_2, jeton_3 = (str(uuid.UUID(int=i)) for i in (1, 2, 3))
     offerts = []
-    for version, jeton in ((1, "jeton-v1"), (2, "jeton-1"), (2, "jeton-2")):
+    for version, jeton, garde in ((1, "jeton-v1", None), (2, jeton_1, None),
+                                  (2, jeton_2, None), (2, jeton_3, "jeton-abime")):
+        if garde is not None:
+            fichier.write_text(garde)
         portail = c.demarrer(PortailFactice, ecran.env, "--version", str(version), "--jeton",
                              jeton)
         app = lancer_wayland(c, weston)
@@ -101,15 +107,15 @@ def cas_jeton(c):
                  lambda: f"la session est lancée ; appels au portail : {portail.noms()}")
         dessiner(app, PAD_MAJ, geste(c, "h"))
         attendre(lambda: len(appels_touches(portail)) == 2, 10, "la touche passe")
-        choix = next(a for a in portail.appels() if a["appel"] == "SelectDevices")["arguments"][1]
+        choix = [a["arguments"][1] for a in portail.appels() if a["appel"] == "SelectDevices"]
         if version == 1:
-            verifier(set(choix) == {"types", "handle_token"},
+            verifier(len(choix) == 1 and set(choix[0]) == {"types", "handle_token"},
                      f"SelectDevices {choix} : rien à retenir pour un portail de version 1")
             verifier(not fichier.exists(), f"{fichier} écrit sans jeton")
         else:
-            verifier(choix.get("persist_mode") == 2,
+            verifier(all(o.get("persist_mode") == 2 for o in choix),
                      f"SelectDevices {choix} : persist_mode 2 attendu")
-            offerts.append(choix.get("restore_token"))
+            offerts.append([o.get("restore_token") for o in choix])
             attendre(lambda: fichier.exists() and fichier.read_text() == jeton, 10,
                      lambda: f"le jeton {jeton} est gardé ; le fichier contient "
                              f"{fichier.read_text() if fichier.exists() else None!r}")
@@ -117,7 +123,8 @@ def cas_jeton(c):
             verifier(mode == 0o600, f"{fichier} a le mode {mode:o}, pas 600")
         app.arreter()
         portail.arreter()
-    verifier(offerts == [None, "jeton-1"], f"jetons offerts au portail : {offerts}")
+    verifier(offerts == [[None], [jeton_1], ["jeton-abime", None]],
+             f"jetons offerts au portail, à chaque SelectDevices : {offerts}")
 
 
 def cas_xwayland(c):

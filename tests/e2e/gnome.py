@@ -23,6 +23,7 @@ import signal
 import stat
 import subprocess
 import time
+import uuid
 from functools import partial
 from pathlib import Path
 
@@ -169,12 +170,15 @@ delay=uint32 2000
         portal."""
         self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal-gnome"], self.env,
                                "xdp-gnome", "org.freedesktop.impl.portal.desktop.gnome",
-                               self.nom_possede)
+                               self.proprietaire)
         return self.demarrer_portail()
 
     def demarrer_portail(self):
-        return self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal"], self.env,
-                                      "xdp", PORTAIL, self.nom_possede)
+        # The back-end asks the portal for its settings as it starts, and the bus starts one for
+        # it (D-Bus activation): since 1.18 a second portal then ends at once, so this one takes
+        # the name over.
+        return self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal", "--replace"],
+                                      self.env, "xdp", PORTAIL, self.proprietaire)
 
     def fermer(self):
         self.a11y = None
@@ -242,9 +246,16 @@ delay=uint32 2000
                                  GLib.VariantType(retour) if retour else None, 0, delai, None)
         return r.unpack() if r is not None else None
 
-    def nom_possede(self, nom):
-        return self.appeler("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                            "NameHasOwner", "(s)", (nom,), "(b)")[0]
+    def proprietaire(self, nom):
+        """The process id of the bus name's owner, or None while it has none."""
+        from gi.repository import GLib
+
+        try:
+            return self.appeler("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus", "GetConnectionUnixProcessID", "(s)",
+                                (nom,), "(u)")[0]
+        except GLib.Error:
+            return None
 
     def propriete(self, service, chemin, interface, nom):
         return self.appeler(service, chemin, "org.freedesktop.DBus.Properties", "Get", "(ss)",
@@ -450,13 +461,14 @@ def dialogue_portail(session):
 
 
 def partie(session, dialogue, role, nom):
-    """The dialog's part of `role` whose name holds `nom`."""
+    """The dialog's part of `role` whose name holds `nom`, whatever their case: GNOME 48 writes
+    its labels in title case ("Allow Remote Interaction"), GNOME 43 did not."""
     def chercher(objet):
         for i in range(objet.get_child_count()):
             enfant = objet.get_child_at_index(i)
             if enfant is None:
                 continue
-            if role_de(enfant) == role and nom in (enfant.get_name() or ""):
+            if role_de(enfant) == role and nom.casefold() in (enfant.get_name() or "").casefold():
                 return enfant
             trouve = chercher(enfant)
             if trouve is not None:
@@ -468,7 +480,8 @@ def partie(session, dialogue, role, nom):
     return trouve
 
 
-FOND_DIALOGUE = (250, 250, 250)  # the dialog's body, as GTK 4's default theme paints it
+# The dialog's body, as GTK 4's default theme paints it: libadwaita 1.2 (GNOME 43), 1.7 (48).
+FONDS_DIALOGUE = {(250, 250, 250), (250, 250, 251)}
 
 
 def rectangle_dialogue(session, dialogue):
@@ -490,7 +503,7 @@ def rectangle_dialogue(session, dialogue):
             return None
         image = Image.lire(chemin)
         points = [(x, y) for y in range(0, image.hauteur, 2) for x in range(0, image.largeur, 2)
-                  if image.pixel(x, y) == FOND_DIALOGUE]
+                  if image.pixel(x, y) in FONDS_DIALOGUE]
         if len(points) < 1000:
             return None
         x0 = min(x for x, _ in points)
@@ -795,6 +808,75 @@ def cas_arret(c):
     verifier(recepteur.dernier()[4] == 0, "une touche s'est répétée chez le récepteur")
 
 
+def cas_memoire(c):
+    """A portal that remembers (version 2 of its remote desktop interface, from Debian 13 on):
+    its dialog offers to remember the grant, ticked; once allowed, the next starts type with no
+    dialog, each keeping the token the portal gives back as it starts (GNOME's gives the same
+    one again for a grant kept until revoked). A token that no longer works brings the dialog
+    back, and nothing drawn is lost."""
+    session, recepteur = c.session, c.recepteur
+    version = session.propriete(PORTAIL, CHEMIN_PORTAIL, "org.freedesktop.portal.RemoteDesktop",
+                                "version")
+    if version < 2:
+        raise Saut(f"le portail de cette machine a la version {version} du bureau à distance : "
+                   "il ne retient pas l'accord")
+    fichier = Path(session.env["XDG_STATE_HOME"]) / "quilby" / "jeton-portail"
+
+    def ecrit():
+        """The token file as written last: (its inode, its text); written anew, it is a new
+        file renamed over the old one."""
+        try:
+            return os.stat(fichier).st_ino, fichier.read_text()
+        except FileNotFoundError:
+            return None
+
+    def demarrer(avant, dialogue):
+        """Starts Quilby; the portal asks again only if `dialogue`. Returns the program once it
+        has written the token of that start over `avant`."""
+        app = lancer_quilby(c)
+        if dialogue:
+            session.autoriser(session.attendre_dialogue())
+            attendre(recepteur.actif, 10, "le focus revient au récepteur après le dialogue")
+
+        def fini():
+            verifier(dialogue or dialogue_portail(session) is None,
+                     "le dialogue du portail revient malgré le jeton")
+            return ecrit() not in (None, avant)
+        attendre(fini, DELAI, lambda: f"le jeton de ce démarrage est gardé ; le fichier : "
+                                      f"{ecrit()}")
+        return app
+
+    app = lancer_quilby(c)
+    dialogue = session.attendre_dialogue()
+    retenir = partie(session, dialogue, "check-box", "Remember this selection")
+    verifier(coche(session, retenir), "« Remember This Selection » n'est pas coché")
+    session.autoriser(dialogue)
+    attendre(recepteur.actif, 10, "le focus revient au récepteur après le dialogue")
+    depuis = recepteur.repere()
+    ecrire(c, app, [(PAD_MAJ, "h")], depuis)
+    attendre(ecrit, 10, "le jeton est gardé")
+    app.arreter()
+
+    # Twice with no dialog, the focus never leaving the receiver.
+    for lettre, texte in (("i", "H"), ("t", "Hi")):
+        app = demarrer(ecrit(), dialogue=False)
+        ecrire(c, app, [(PAD_MIN, lettre)], depuis, texte)
+        app.arreter()
+
+    # Tokens that do not work: one the portal never gave, one not of its form (which it refuses
+    # with an error). The dialog asks again, then Quilby writes as usual.
+    texte = "Hit"
+    for lettre, garde in (("s", str(uuid.uuid4())), ("e", "jeton-abime")):
+        fichier.write_text(garde)
+        app = demarrer(ecrit(), dialogue=True)
+        verifier(ecrit()[1] != garde, f"le jeton refusé {garde!r} est gardé")
+        ecrire(c, app, [(PAD_MIN, lettre)], recepteur.repere(), texte)
+        comparer_zone(session, app.pid, lettre, "la zone de texte de quilby")
+        texte += lettre
+        app.arreter()
+    recepteur.attendre_relachees("après les cinq démarrages")
+
+
 def dans_la_session(cas, genre, c, classe=None):
     """Runs `cas` in a session of `classe` (GNOME's unless told), the receiver `genre` ("gtk"
     or "qt") shown beside and given the focus."""
@@ -818,8 +900,8 @@ DUREES = {"lettres": 250}
 
 
 CAS = {"phrase": cas_phrase, "lettres": cas_lettres, "absent": cas_absent, "refus": cas_refus,
-       "ferme": cas_ferme, "arret": cas_arret}
+       "ferme": cas_ferme, "arret": cas_arret, "memoire": cas_memoire}
 RECEPTEURS = {"phrase": ("gtk", "qt"), "lettres": ("gtk",), "absent": ("gtk", "qt"),
-              "refus": ("gtk",), "ferme": ("gtk",), "arret": ("gtk", "qt")}
+              "refus": ("gtk",), "ferme": ("gtk",), "arret": ("gtk", "qt"), "memoire": ("gtk",)}
 
 CAS_E2E = cas_de_session("gnome", CAS, RECEPTEURS)

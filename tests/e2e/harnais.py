@@ -776,11 +776,23 @@ class Ecran:
 # Accessibility: what a dialog says and which buttons it has.
 
 
+# The roles the harness looks for, by their value in AT-SPI's enumeration. Their names change
+# between releases: Debian 13's AT-SPI calls Debian 12's "push button" "button", and its
+# PUSH_BUTTON is another name of BUTTON, of the same value.
+ROLES = ("PUSH_BUTTON", "CHECK_BOX", "TOGGLE_BUTTON", "SWITCH", "LABEL", "TEXT", "FRAME",
+         "DIALOG", "ALERT", "IMAGE", "ICON")
+
+
 def role_de(objet):
-    """The accessible object's role as the AT-SPI enumeration names it ("push-button",
-    "check-box", "label"...). The role's display name is not used: it changes between releases
-    (Debian 12's "push button" is Debian 13's "button")."""
-    return objet.get_role().value_nick
+    """The accessible object's role among ROLES, written "push-button", "check-box"...; None
+    for any other."""
+    from gi.repository import Atspi
+
+    role = objet.get_role()
+    for nom in ROLES:
+        if hasattr(Atspi.Role, nom) and role == getattr(Atspi.Role, nom):
+            return nom.lower().replace("_", "-")
+    return None
 
 
 class Accessibilite:

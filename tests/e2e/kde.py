@@ -129,7 +129,7 @@ class SessionKde(SessionGnome):
     def demarrer_portails(self):
         self.contexte.demarrer(ServiceBus, [PORTAIL_KDE], dict(self.env, QT_QPA_PLATFORM="wayland"),
                                "xdp-kde", "org.freedesktop.impl.portal.desktop.kde",
-                               self.nom_possede)
+                               self.proprietaire)
         return self.demarrer_portail()
 
     def creer_pilote(self):

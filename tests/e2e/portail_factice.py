@@ -10,7 +10,8 @@ one line on the descriptor given by --annonce.
 
 How it answers is set on its command line: whether it has the remote desktop interface at all,
 its version (1, as Debian 12's portal, unless told), which device types it offers, what Start
-answers, with the restore token it gives when asked to remember the grant,
+answers, with the restore token it gives when asked to remember the grant (a restore token
+offered that is not a UUID is refused with an error, as GNOME's portal refuses it),
 (0 granted, 1 refused by the user, 2 ended), Start's answer held back until a file exists (the
 user taking time over the permission prompt), the session closed after some keys, key calls left
 unanswered from some point on (a desktop that stops answering).
@@ -22,6 +23,7 @@ how many key calls were already held when it arrived.
 """
 
 import argparse
+import uuid
 import json
 import os
 import random
@@ -143,6 +145,11 @@ class Portail:
             self.repondre(demande, 0, {"session_handle": GLib.Variant("s", self.session)},
                           emetteur)
         elif methode == "SelectDevices":
+            jeton = arguments[1].get("restore_token")
+            if jeton is not None and self.args.version >= 2 and not est_uuid(jeton):
+                invocation.return_dbus_error("org.freedesktop.DBus.Error.InvalidArgs",
+                                             "Restore token is not a valid UUID string")
+                return
             self.persistance = arguments[1].get("persist_mode", 0)
             demande = self.demande(emetteur, arguments[1])
             invocation.return_value(GLib.Variant("(o)", (demande,)))
@@ -191,6 +198,14 @@ class Portail:
             GLib.timeout_add(self.hasard.randint(0, 40), passer)
         else:
             passer()
+
+
+def est_uuid(texte):
+    try:
+        uuid.UUID(texte)
+        return True
+    except ValueError:
+        return False
 
 
 def main():

@@ -386,9 +386,10 @@ class Compositeur(Programme):
 
 class ServiceBus(Programme):
     """A program of the session that owns a D-Bus name (the desktop portal, its back-end); ready
-    once the name is owned. `possede(nom)` asks the bus."""
+    once it owns the name: another process the bus started for it does not count.
+    `proprietaire(nom)` asks the bus for the process id of the name's owner."""
 
-    def __init__(self, contexte, commande, env, nom, nom_bus, possede):
+    def __init__(self, contexte, commande, env, nom, nom_bus, proprietaire):
         self.nom = nom
         self.nom_bus = nom_bus
         super().__init__(contexte, commande, env=env)
@@ -396,7 +397,7 @@ class ServiceBus(Programme):
         def pret():
             if not self.vivant():
                 self.echec_demarrage(f"prendre le nom {nom_bus}")
-            return possede(nom_bus)
+            return proprietaire(nom_bus) == self.pid
 
         attendre(pret, DELAI, f"{nom} prend le nom {nom_bus}")
 
