@@ -110,7 +110,7 @@ private:
     QString FDemande; // the request object whose Response is awaited
     QString FSession;
     int FJetons = 0;
-    uint FVersion = 1; // of the portal's interface
+    uint FVersion = 1;         // of the portal's interface
     bool FJetonOffert = false; // the devices were asked for with a kept grant
     QPointer<QWidget> FFenetre;
     std::chrono::milliseconds FDelaiReponse;
