@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tries the README's two commands on a pristine Debian 12, the way a newcomer meets them: a
 # minbase bookworm holding only sudo, git and ca-certificates, made by mmdebstrap from this
 # machine's apt sources. Each run gets a fresh tree with /proc, /sys, /dev and /dev/pts mounted

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Long options as GNU programs read them, shared by quilby and quilby-dico:
 // "--name" or "--name=value", the name shortened while it stays unambiguous.
 #pragma once

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program's command line: --help and --version work without any display, an unknown
 # option prints the usage on standard error and ends with 2, before any window is attempted.
 set -u

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of quilby: the sending mode, the user's dictionary, the
 // teaching window, help, version, usage errors.
 #include "LigneCommande.h"

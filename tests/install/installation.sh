@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks of Quilby's installation, one per call:
 #   installation.sh preparer CONSTRUCTION PREFIXE   install the build into PREFIXE
 #   installation.sh fichiers|bureau|appstream|man PREFIXE

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby-dico: the recogniser's command-line face. Dispatches to one
 // subcommand; every exit status and message is documented in --help.
 #include "commandes.h"
