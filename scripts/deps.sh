@@ -35,6 +35,8 @@ tests=(
     weston qt6-wayland
     # Test pictures in the formats other programs write.
     netpbm
+    # Every file's copyright and licence, checked with reuse lint (tests/licence).
+    reuse
     # Installation checks: desktop entry, AppStream metadata, man pages (groff).
     desktop-file-utils appstream groff-base
     # The Debian package: dpkg-buildpackage with debhelper, lintian, and mmdebstrap for the
