@@ -167,7 +167,7 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             return Aide();
         case TOption::Version:
             Resultat.Statut = 0;
-            Resultat.Sortie = "quilby " QUILBY_VERSION "\n";
+            Resultat.Sortie.append("quilby " QUILBY_VERSION "\n").append(MentionLicence);
             return Resultat;
         }
     }

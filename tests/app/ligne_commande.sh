@@ -28,6 +28,7 @@ verifier() {
 verifier 0 '^Usage : quilby \[--envoyer\]$' '' --help
 vide "$erreur" || echouer "--help écrit sur l'erreur standard"
 verifier 0 '^quilby [0-9]' '' --version
+grep -q '^Licence GPLv3+ : GNU GPL version 3 ou ultérieure' "$sortie" || echouer "--version ne dit pas la licence"
 verifier 2 '' '^quilby: option inconnue « --inconnue »$' --inconnue
 vide "$sortie" || echouer "une erreur d'usage écrit sur la sortie standard"
 grep -q '^Usage : quilby \[--envoyer\]$' "$erreur" || echouer "pas d'usage sur l'erreur standard"
