@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turns fuzz bytes into chains that are mostly direction codes, so that the
 // warping itself gets exercised, with now and then a digit outside 1 to 8 or a
 // character that is no digit at all.

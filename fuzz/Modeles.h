@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plain models of the reading rules and of the integer conversion, written for
 // the fuzz targets to check the core against. They favour being obviously right
 // over being fast, and share no code with the core beyond the message template.

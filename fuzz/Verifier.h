@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fuzz targets share: stopping loudly when the core and its model
 // disagree, and catching the core's conversion error as a message.
 #pragma once

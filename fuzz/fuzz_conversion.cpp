@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ConvertirEntier against the written-out conversion rules: same value, or the
 // same failure naming the whole text. The tests' reference conversion is held
 // to the same rules.

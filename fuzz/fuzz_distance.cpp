@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DistanceTrace against the straightforward two-matrix version: same distance
 // or the same error, and symmetric in its arguments apart from the character
 // an error names.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The background picture's way in: bytes saved as "Fond.bmp", read by
 // ChargerImageFond, then cut by RegionSkin. A file the reader takes must give a
 // picture within the side limit; for a small one, the region must hold exactly

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The dictionary reader and loader against the written-out reading rules. The
 // first input byte is a read size: the reader gets the rest through a packet
 // socket, so each of its reads stops where a packet does and a CR LF pair, for

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ReconnaitreTrace, and the search index on every path this CPU can run,
 // against the straightforward recogniser: same action, or the same error.
 // Dictionaries are grown from few bytes: fresh entries, runs of same-length

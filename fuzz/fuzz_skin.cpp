@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CalculerRunsSkin against what its runs must be: one-pixel-high rectangles,
 // row by row and left to right, that cover exactly the pixels differing from
 // the top-left one, no two touching in a row. Those rules leave one answer.

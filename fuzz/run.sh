@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the libFuzzer targets (preset "fuzz": clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each over its seed corpus.
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Builds Quilby's built-in pictures from the SVG sources beside this script.
 
   (drawn here)         -> stylo.png     pen cursor, 32 x 32, black, white and transparent only,

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Raw pictures for Quilby's art generators: PNG in and out, 24-bit BMP out.
 
 A picture is (width, height, pixels) where pixels is a flat list of (r, g, b, a) tuples, row 0 at

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks the built pictures: sizes, plain 24-bit BMPs, key colours with hard edges, the cursor's
 colours and hot spot, and the background's room for the window's layout. Prints what is wrong and
 exits 1; silent and 0 when all is well. Run from anywhere."""

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages Quilby needs, by set, when any is missing.
 #
 #   scripts/deps.sh [ENSEMBLE...]
@@ -35,6 +38,8 @@ tests=(
     weston qt6-wayland
     # Test pictures in the formats other programs write.
     netpbm
+    # Every file's copyright and licence, checked with reuse lint (tests/licence).
+    reuse
     # Installation checks: desktop entry, AppStream metadata, man pages (groff).
     desktop-file-utils appstream groff-base
     # The Debian package: dpkg-buildpackage with debhelper, lintian, and mmdebstrap for the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tries the README's two commands on a pristine Debian 12 or 13, the way a newcomer meets them: a
 # minbase bookworm or trixie holding only sudo, git and ca-certificates, made by mmdebstrap from
 # this machine's apt sources (their suites renamed for the release asked). Each run gets a fresh

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # quilby --envoyer on KDE Plasma's compositor (KWin, headless) with KDE's portal back-end.
 #   scripts/essai-kde.sh [PRESET [CAS...]]     PRESET: dev (default); CAS: phrase absent arret
 #                                              lettres (the kde.* cases of tests/e2e/e2e.py)

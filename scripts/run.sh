@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Quilby and starts it from data/, where "Quilby.dico" and "Fond.bmp" live.
 # The program alone: the release preset's optimised build without its tests and benchmarks, in a
 # folder of its own, so that only what building and running the window need is installed and

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Quilby and runs the whole test suite.
 #   scripts/test.sh [PRESET [CTEST ARGUMENTS...]]     PRESET: dev (default), release or asan
 set -euo pipefail

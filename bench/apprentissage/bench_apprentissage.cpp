@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long retraining takes on this machine: the shipped templates
 // (data/gestes.txt) and N samples of the user, three for each of N/3
 // symbols, drawn as redrawings of the templates. BM_Apprendre is the trainer

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time, from exec to the main window mapped: the real program, a bare
 // Qt widget of the same size, and that widget holding an empty text area where
 // the program has its own (what showing any text costs before the window

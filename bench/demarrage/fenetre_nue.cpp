@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardsticks of the start-up benchmark: a bare Qt widget of the given size,
 // what any Qt Widgets program pays from exec to its window on screen, and with
 // `texte` the same widget holding an empty text area where Quilby has its own.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Latency of `quilby --envoyer` on X11: from the release of a stroke to the key reaching
 another application.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The data set of real strokes: one stroke a line, tab-separated fields
 // gesture, person, speed, number, then the points as "x,y" words.
 #pragma once

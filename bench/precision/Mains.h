@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A model of personal hands: people who do not draw the chart's shapes. Each
 // hand has habits of its own, applied to every stroke (a strong slant, strokes
 // squashed, corners rounded, a tick at the start, an overshoot at the end),

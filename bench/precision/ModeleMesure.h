@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The measurement's own model of how people redraw a stroke. It is written
 // apart from the trainer's model on purpose, with other shapes of noise, so
 // that the accuracy figure is not the trainer marking its own homework.

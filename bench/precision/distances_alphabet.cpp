@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How far apart the gestures of an alphabet lie in the recogniser's own
 // distance, before any training: to place a new gesture far from all the
 // others. Each template is coded as written and as a pointer reporting every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Accuracy of the default alphabet: every template of the gesture file is
 // redrawn many times by the measurement's own model of redrawing and
 // recognised against the dictionary trained from the file (or a given one).

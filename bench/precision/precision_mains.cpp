@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Personal hands: how well the shipped dictionary reads people who do not
 // draw the chart's shapes, and how well it reads them once they have taught
 // it a few samples of what it misread (the training of a personal dictionary:

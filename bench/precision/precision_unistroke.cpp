@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dictionary training on real strokes nobody on the project drew: the
 // unistroke-1 data set (16 gestures, 11 people, 3 speeds, 10 samples each).
 // For each person and speed, trains on the first k samples of every gesture

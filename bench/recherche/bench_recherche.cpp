@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dictionary search speed (entries per millisecond) for the straightforward
 // recogniser and the index, on generated dictionaries of 10^3, 10^5 and 10^6
 // entries of 5 to 30 codes with 20-code strokes; the time to load a 10^6-entry

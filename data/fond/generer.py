@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Builds data/Fond.bmp from fond.svg: renders it, turns every mostly transparent pixel into the key
 colour and every other one fully opaque (hard edges, no halo once the window is cut by exact colour
 equality), then paints the places the window draws on in their exact colours.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Composes a mock of the window (background cut by its key colour, buttons drawn transparent,
 # some text, the separator) on a desktop-like backdrop, to judge the art. Needs ImageMagick.
 # Usage: maquette.sh [OUT.png]   (default /tmp/quilby-maquette.png)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo in the text area, one gesture at a time: Qt merges neighbouring
 // insertions into one undo step, so a word drawn letter by letter would vanish
 // at once under Ctrl+Z. What a gesture does is made a step of its own; what is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application object shared by the program and the recording window.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Training the user's dictionary away from the window's thread: the samples
 // are saved, then the dictionary is trained and saved (about a second), while
 // the pads go on reading with the dictionary in use.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The modal boxes of the window, behind a small interface so that tests can
 // answer them without a window system and without waiting.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The small chooser that asks what a misread stroke meant: the nearest other
 // readings first, then every symbol of the dictionary.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Correcting a misread (quilby --personnel): the user says what the last
 // stroke meant; what it wrote is replaced, and the stroke becomes a sample.
 #pragma once

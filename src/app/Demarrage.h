@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up's slow reads, run beside the construction of the window once the
 // application object exists: Qt's font database and the session bus, the
 // icon, the background picture with its outline, and the dictionary.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's layout, in client pixels at 96 dots per inch, and its
 // colour: the one place these numbers are written. The end-to-end harness reads this file as
 // it stands (tests/e2e/harnais.py): one TPlace a line, written as below.

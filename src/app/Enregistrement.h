@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recording window of `quilby-dico enregistrer`: one pad of the main
 // window's size and behaviour; each stroke becomes one sample line.
 #pragma once

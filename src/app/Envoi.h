@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sending the recognised actions to the application that has the keyboard
 // focus (quilby --envoyer), behind one interface: XTEST on X11, the desktop
 // portal on Wayland. Each action is typed as key symbols (X keysyms, which

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sending on Wayland: the desktop portal's remote desktop interface
 // (org.freedesktop.portal.RemoteDesktop) over the session bus. The portal
 // asks the user once, when the session starts, whether Quilby may use the

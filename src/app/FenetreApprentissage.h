@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby --apprendre: the window that teaches Quilby its user's hand. Each
 // symbol is shown as the chart draws it; the user draws three samples of the
 // symbols they choose, sees at once how each would be read, redoes any, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the background picture, with limits so that a forged header cannot
 // make the program reserve gigabytes.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Key gestures: a Windows virtual-key code turned into one Qt key press posted
 // to the text area, so that it acts after the release handling has returned.
 #pragma once

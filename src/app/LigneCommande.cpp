@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "LigneCommande.h"
 
 #include "Gestes.h"
@@ -164,7 +167,7 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             return Aide();
         case TOption::Version:
             Resultat.Statut = 0;
-            Resultat.Sortie = "quilby " QUILBY_VERSION "\n";
+            Resultat.Sortie.append("quilby " QUILBY_VERSION "\n").append(MentionLicence);
             return Resultat;
         }
     }

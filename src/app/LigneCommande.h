@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of quilby: no option runs the pad as always; --envoyer
 // types into the other applications; --personnel reads with the user's own
 // dictionary and lets them correct a misread; --apprendre opens the teaching

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby --envoyer: the window writes into the application that has the
 // keyboard focus, through the sender the platform allows.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby --personnel: the pad reads with the user's own dictionary, takes a
 // new one as soon as it is saved, and learns from the user's corrections.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A drawing pad: it owns the stroke drawn on it, from the press to the
 // release. It codes every move that counts, inks the accepted ones, and
 // reports the finished stroke; what the stroke means is decided by whoever

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user's own dictionary as the pad uses it (quilby --personnel): which
 // dictionary to read with, and where the shipped files lie.
 #pragma once

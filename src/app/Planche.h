@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The gesture chart at hand: every stroke of a gesture file drawn as the
 // chart in docs/ draws it (DessinPlanche.h: the pad, the stroke, a dot at the
 // press, arrows along the way, the value's name and its chain), in a tool

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's outline: the runs of the background picture (UGestionSkin)
 // turned into a Qt region and handed to the window as its mask, and the
 // picture painted transparent outside them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the recognised actions go: the window's text area, or another
 // application through a sender with the text area as its echo. Each output
 // remembers which stroke produced each action, and can take the last one back.

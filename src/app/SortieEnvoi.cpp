@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sending mode's output, kept in the sending library with the senders it
 // drives: the window library knows no sender.
 #include "Envoi.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The keys a key gesture can press: one table from the Windows virtual-key
 // code to the Qt key posted to the text area and to the key symbol sent to
 // other applications (X keysyms, which Wayland shares).

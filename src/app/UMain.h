@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: the text area, the two drawing pads, the picture buttons,
 // the start-up sequence, and what a finished stroke does.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keeps a recogniser reading with the user's latest dictionary: the user's
 // folder is watched, and a dictionary saved there (by the teaching window,
 // by a correction, by `quilby-dico apprendre`) is read in a thread of its own

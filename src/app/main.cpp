@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Quilby: a pen-gesture text-entry pad. Reads "Quilby.dico" and "Fond.bmp"
 // from the current directory. Ends with 0 after a confirmed quit, 1 when
 // start-up failed. quilby --envoyer types into the focused application;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small seeded random generator whose sequence is the same on every
 // platform and compiler, so that a trained dictionary can be regenerated
 // byte for byte.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dictionary training: from sample strokes to dictionary entries.
 //
 // Two kinds of strokes train together: templates (the shipped alphabet, or

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the gesture chart draws a stroke: the path, the arrows, the press and
 // the names, worked out once for every picture of it (the SVG chart made by
 // quilby-planche, the chart the window shows). Qt-free; no state.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user's own dictionary: the samples they taught and the dictionary
 // trained from them and the shipped templates, kept together in one folder,
 // $XDG_DATA_HOME/quilby/ (by default ~/.local/share/quilby/):

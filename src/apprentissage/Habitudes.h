@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A user's habits: how their hand departs from the templates on every
 // symbol, not only on those they taught. A hand that slants or squashes its
 // letters does so on the symbols it never taught as well; the trainer draws

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How a person redraws a gesture: the trainer's model of the variations
 // between two drawings of the same stroke by the same hand.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Long options as GNU programs read them, shared by quilby and quilby-dico:
 // "--name" or "--name=value", the name shortened while it stays unambiguous.
 #pragma once
@@ -34,5 +37,14 @@ struct TOptionLue {
 /// wins; otherwise a name that begins exactly one option's name stands for it.
 TOptionLue LireOptionLongue(std::string_view Argument,
                             std::span<const TOptionLongue> Options) noexcept;
+
+/// What --version prints after the line "PROGRAM VERSION": the copyright and the
+/// licence, in the words of GNU programs' French translation.
+inline constexpr std::string_view MentionLicence =
+    "Copyright © 2026 The Quilby developers.\n"
+    "Licence GPLv3+ : GNU GPL version 3 ou ultérieure <https://gnu.org/licenses/gpl.html>.\n"
+    "Ceci est un logiciel libre. Vous êtes libre de le modifier et de le redistribuer.\n"
+    "Ce logiciel n'est accompagné d'ABSOLUMENT AUCUNE GARANTIE, dans les limites\n"
+    "permises par la loi.\n";
 
 } // namespace quilby

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Body of the block kernel, written once for every instruction set. This file
 // is included inside a namespace that defines the 64-lane byte vector `O`, the
 // lookup table `TTab` and their operations; it has no include guard on purpose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The block kernel for each instruction set. Each one is compiled for its own
 // target through function attributes only, so this file builds for plain
 // x86-64 and the caller picks a kernel the CPU can run.

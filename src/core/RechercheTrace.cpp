@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The search over a whole dictionary gives exactly what measuring every entry
 // with DistanceTrace, in order, would give: the same entry, distance and
 // error. The fast paths keep that through four escapes, each written once:

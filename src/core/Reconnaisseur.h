@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recogniser of the window: the gesture dictionary and what a finished
 // stroke's chain asks for.
 #pragma once

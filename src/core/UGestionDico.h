@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The gesture dictionary: its entries, the ordered list and the file loader.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stroke recognition: direction coding, chain distance and the recogniser.
 //
 // Strings are 8-bit: one byte per character, positions counted from 1 where the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window outline from a background picture: the runs of pixels that differ
 // from the picture's key colour (its top-left pixel), one rectangle per run.
 // Qt-free: the window shell turns the rectangles into its own region type.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The readings a stroke came near to: the dictionary's values ranked by how
 // close their best entry lies to the stroke's chain, for the user to say
 // which one was meant when a stroke was misread.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the window's Qt tests: boxes answered without a window system,
 // pointer events sent straight to a widget, and tiny fixture files.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the window tests of the user's own dictionary: a small alphabet
 // with its shipped dictionary, a working folder holding them, and file
 // systems of one's own to make the user's folder read-only or full.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program's command line: --help and --version work without any display, an unknown
 # option prints the usage on standard error and ends with 2, before any window is attempted.
 set -u
@@ -25,6 +28,7 @@ verifier() {
 verifier 0 '^Usage : quilby \[--envoyer\]$' '' --help
 vide "$erreur" || echouer "--help écrit sur l'erreur standard"
 verifier 0 '^quilby [0-9]' '' --version
+grep -q '^Licence GPLv3+ : GNU GPL version 3 ou ultérieure' "$sortie" || echouer "--version ne dit pas la licence"
 verifier 2 '' '^quilby: option inconnue « --inconnue »$' --inconnue
 vide "$sortie" || echouer "une erreur d'usage écrit sur la sortie standard"
 grep -q '^Usage : quilby \[--envoyer\]$' "$erreur" || echouer "pas d'usage sur l'erreur standard"

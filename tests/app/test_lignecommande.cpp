@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of quilby: the sending mode, the user's dictionary, the
 // teaching window, help, version, usage errors.
 #include "LigneCommande.h"
@@ -174,10 +177,21 @@ TEST(LigneCommande, ApprendreLesValeursDonnees) {
     EXPECT_EQ(R.ListeValeurs, (std::vector<std::string>{"o", "08", ","}));
 }
 
-// --version prints exactly one line, whatever follows.
+// --version prints the version line, then the copyright and the licence as GNU
+// programs do in French, whatever follows.
 TEST(LigneCommande, Version) {
     const std::vector<std::string_view> Arguments{"--version", "--inconnue"};
-    EXPECT_EQ(AnalyserLigneCommande(Arguments).Sortie, "quilby " QUILBY_VERSION_ATTENDUE "\n");
+    const TLigneCommande R = AnalyserLigneCommande(Arguments);
+    EXPECT_EQ(R.Statut.value_or(-1), 0);
+    EXPECT_EQ(R.Erreur, "");
+    EXPECT_EQ(
+        R.Sortie,
+        "quilby " QUILBY_VERSION_ATTENDUE "\n"
+        "Copyright © 2026 The Quilby developers.\n"
+        "Licence GPLv3+ : GNU GPL version 3 ou ultérieure <https://gnu.org/licenses/gpl.html>.\n"
+        "Ceci est un logiciel libre. Vous êtes libre de le modifier et de le redistribuer.\n"
+        "Ce logiciel n'est accompagné d'ABSOLUMENT AUCUNE GARANTIE, dans les limites\n"
+        "permises par la loi.\n");
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs of the window outline on tiny pictures written as rows of characters:
 // '.' is the key colour, any other letter its own colour.
 #include "UGestionSkin.h"

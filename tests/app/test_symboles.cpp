@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The key symbols that quilby --envoyer types for an action.
 #include "Envoi.h"
 #include "Touches.h"

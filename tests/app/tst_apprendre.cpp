@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby --apprendre: the teaching window reads each sample at once, proposes
 // the misread symbols, lets a sample be redone, trains and saves in the
 // background (telling which shipped symbol gives way), and a running pad

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's small parts on their own: key translation and injection, the
 // outline region and painted picture, the picture buttons, the error report's full stop.
 #include "Application.h"

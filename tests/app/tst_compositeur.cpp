@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a compositor is given. The window as it is painted, alpha included:
 // transparent exactly on the background picture's key-colour pixels,
 // components included, and opaque with the picture's colours elsewhere; a

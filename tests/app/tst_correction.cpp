@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Correcting a misread (quilby --personnel): the text area's menu entry, the
 // chooser's candidates, the replacement in the text area and in the sending
 // mode (a sender that records what it is handed), the stroke saved as a

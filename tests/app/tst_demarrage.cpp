@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What start-up costs: the window started as the program starts it, icon
 // and files read in threads of their own, reads its pictures without loading
 // any of Qt's image plugins (a library each, more on a desktop with many

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Endurance: random strokes through the real window and its pads, with the
 // real dictionary. Every button and modifier combination, double clicks,
 // strokes that leave the pad, presses never released and releases elsewhere.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recording window of `quilby-dico enregistrer`: what a stroke writes.
 #include "Application.h"
 #include "Enregistrement.h"

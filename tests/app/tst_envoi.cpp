@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window in the sending mode (quilby --envoyer), with a sender that
 // records what it is handed: every action goes to it and the text area still
 // shows it; where nothing can send, one box and the default mode.

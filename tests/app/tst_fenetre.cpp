@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window driven as a user would: start-up with its failure messages,
 // strokes on both pads, key gestures, quitting, conversion errors, a lost
 // pointer hold, dragging by the top band, minimising, and the layout.

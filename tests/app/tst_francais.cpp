@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own texts in French: the text area's right-click menu once Qt's French
 // translation is installed, still English without it, and the boxes' buttons
 // unchanged by it.

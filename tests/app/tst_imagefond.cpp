@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hostile and foreign "Fond.bmp" files through the real start-up: each one
 // either loads and shapes the window exactly as its runs say, or gives the
 // picture message and start-up ends. Files are built here, by hand or by

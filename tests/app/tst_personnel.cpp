@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby --personnel: which dictionary the window starts with, what it says
 // when the user's cannot serve (damaged, unreadable, not a file), and the
 // running window taking a newly saved dictionary for its next stroke.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The gesture chart at hand, on the real gesture file: every stroke is
 // painted in its own pad, its path in the window's colour and the press dot
 // where its first point is; the one-call opener gives one tool window over

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The committed alphabet files: data/Quilby.dico and docs/gestes.svg are what
 // the project's tools make of data/gestes.txt, and the dictionary does what
 // the alphabet promises.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trainer: how chains are shared out among values, and in what order.
 #include "Apprentissage.h"
 #include "OptionsEssai.h"

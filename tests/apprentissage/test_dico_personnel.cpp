@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user's dictionary folder: where it is, what it writes, and that no
 // failure (damaged files, a read-only folder, a full disk) loses a sample or
 // leaves a file half written.

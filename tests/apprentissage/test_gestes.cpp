@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Gesture files: reading, writing, and coding a stroke as the pads do.
 #include "Gestes.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user's habits: what the samples show against the templates, and how the
 // trainer draws them into the values the user did not teach.
 #include "Apprentissage.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The gesture chart: its groups, its Latin-1 values, its notes and how it
 // shows a part drawn back over the one before.
 #include "Planche.h"

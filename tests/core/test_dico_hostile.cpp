@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dictionary files nobody should write: empty, huge, binary, with odd bytes or
 // line ends, or not readable. Each must load by the reading rules (or fail as
 // the loader's contract says) and leave the recogniser answering.

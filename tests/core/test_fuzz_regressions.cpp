@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults the fuzzers found, as fixtures, and a replay of every input kept in
 // fuzz/corpus/ through the same checks, so that the plain test run keeps them
 // fixed without clang or libFuzzer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The dictionary search: the fast index against the straightforward recogniser.
 #include "RechercheTrace.h"
 #include "UGestionDico.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The readings a stroke came near to, offered when the user corrects a misread.
 #include "RechercheTrace.h"
 #include "UGestionDico.h"

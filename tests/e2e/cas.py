@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Quilby's end-to-end cases of the window (run by e2e.py): each on its own X server, with the
 openbox window manager or with none, its own session bus, the real program started from a
 temporary folder holding copies of the default files, driven with real pointer and key events,

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What every part of the end-to-end harness shares: the failure of a check, the wait for an
 observable event, and the watch on the system's packages."""
 

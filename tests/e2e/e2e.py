@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Quilby's end-to-end runner: one table of cases, gathered from the modules of this folder.
 
 A module joins the table by defining CAS_E2E, a list of harnais.Cas (cas.py: the window;

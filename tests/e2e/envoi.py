@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end cases of `quilby --envoyer` (run by e2e.py).
 
 Quilby writes into another application: our receiver (a Qt window with a text field that reports

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end cases of `quilby --envoyer` against the stand-in portal, about the key calls
 themselves (run by e2e.py: portail_*). The program runs in weston (itself a window of an Xvfb, so
 that strokes are drawn with real pointer events), the stand-in portal on the private session bus.

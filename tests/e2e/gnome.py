@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end cases of `quilby --envoyer` on a real GNOME compositor (run by e2e.py: gnome.*).
 
 The session is the one a GNOME user has, headless: mutter (`--headless --wayland` on a virtual

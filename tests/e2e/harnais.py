@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Harness of Quilby's end-to-end tests.
 
 Everything here is real: an X server (Xvfb) with or without a window manager (openbox), the real

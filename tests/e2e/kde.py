@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The cases of gnome.py on KDE Plasma's compositor, headless (run by e2e.py on request only:
 `e2e.py 'kde.*' ...`).
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A stand-in for the desktop portal's remote desktop interface, for the sending tests.
 
 It takes the name org.freedesktop.portal.Desktop on the session bus it is given (a private one),

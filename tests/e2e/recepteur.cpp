@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The receiver of the sending tests: an ordinary Qt window with a text field,
 // standing for the user's application. Each change of its text is reported on
 // standard output as one JSON line {"t": steady clock in nanoseconds,

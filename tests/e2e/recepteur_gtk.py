@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A receiver of the sending tests on GNOME: a GTK 4 window with a text view, standing for the
 user's application, native Wayland. It reports on standard output, one JSON line each, flushed at
 once: {"t": steady clock in nanoseconds, "texte": the whole text, "actif": whether the window is

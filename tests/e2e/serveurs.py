@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The programs an end-to-end case starts: one class for each (Xvfb, the session bus, openbox,
 weston, the stand-in portal, Quilby, the receivers; for a GNOME session pipewire, wireplumber,
 mutter, the desktop portal and its back-end), all on the same footing (`Programme`).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Quilby's outline as it is seen, and its pointer under Wayland (run by e2e.py).
 
 - contour.weston: the program on weston's headless backend (pixman renderer), read back with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks of Quilby's installation, one per call:
 #   installation.sh preparer CONSTRUCTION PREFIXE   install the build into PREFIXE
 #   installation.sh fichiers|bureau|appstream|man PREFIXE
@@ -138,6 +141,8 @@ appstream)
     grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$meta" ||
         echec "la métadonnée ne lance pas $ID.desktop"
     grep -q '<screenshot type="default">' "$meta" || echec "pas de capture d'écran"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$meta" ||
+        echec "la métadonnée ne dit pas la licence GPL-3.0-or-later"
     fin
     ;;
 
@@ -154,6 +159,8 @@ man)
         fi
         zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou 2>/dev/null | grep -q "Quilby.dico" ||
             echec "$page.1 ne parle pas de Quilby.dico"
+        zcat -f "$f" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou 2>/dev/null |
+            grep -q "GNU GPL version 3 or later" || echec "$page.1 ne dit pas la licence"
         zcat -f "$f" | grep -q '@[A-Z_]*@' && echec "$page.1 garde un @MOT@ non remplacé"
     done
     fin
@@ -224,6 +231,9 @@ $fautes"
     extrait="$sortie/extrait"
     dpkg-deb -x "$deb" "$extrait"
     verifier_entree "$extrait/usr/share/applications/$ID.desktop" /usr/share/quilby
+    # What a distribution reads first: the licence of every file (Files: *).
+    grep -A2 -x 'Files: \*' "$extrait/usr/share/doc/quilby/copyright" | grep -qx 'License: GPL-3+' ||
+        echec "usr/share/doc/quilby/copyright ne met pas les fichiers sous GPL-3+"
     desktop-file-validate "$extrait/usr/share/applications/$ID.desktop" || echec "desktop-file-validate (paquet)"
     fin
     ;;

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs as root inside a pristine Debian root that mmdebstrap has just made, with Quilby's package
 # and a tarball of its sources: installs the package with apt as a user would, checks what its
 # Depends bring, removes it with what apt brought for it and checks that nothing is left; then,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Straightforward versions of the chain distance and the recogniser, written
 // step by step as their definitions read, with none of the shortcuts of the
 // core: two whole matrices per distance, each character converted anew for

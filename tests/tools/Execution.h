@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the built quilby-dico with arguments and standard input, and collects
 // its exit status and both outputs; fixture files live in a fresh folder.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby-dico as a whole: help, version and usage errors.
 #include "Execution.h"
 
@@ -28,10 +31,18 @@ TEST(Usage, AideDocumenteChaqueSousCommande) {
     }
 }
 
+// The version line, then the copyright and the licence, as quilby prints them.
 TEST(Usage, VersionDuProjet) {
     const TResultat R = Executer({"--version"});
     EXPECT_EQ(R.Code, 0);
-    EXPECT_EQ(R.Sortie, "quilby-dico " QUILBY_VERSION_ATTENDUE "\n");
+    EXPECT_EQ(
+        R.Sortie,
+        "quilby-dico " QUILBY_VERSION_ATTENDUE "\n"
+        "Copyright © 2026 The Quilby developers.\n"
+        "Licence GPLv3+ : GNU GPL version 3 ou ultérieure <https://gnu.org/licenses/gpl.html>.\n"
+        "Ceci est un logiciel libre. Vous êtes libre de le modifier et de le redistribuer.\n"
+        "Ce logiciel n'est accompagné d'ABSOLUMENT AUCUNE GARANTIE, dans les limites\n"
+        "permises par la loi.\n");
     EXPECT_EQ(R.Erreur, "");
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The gesture chart as an SVG picture of a gesture file that teaches its
 // gestures, each drawn as DessinPlanche.h says.
 #pragma once

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quilby developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Rewrites data/Quilby.dico and docs/gestes.svg from data/gestes.txt; a file
 # is replaced only when its program succeeded.
 # cmake -DDICO=<quilby-dico> -DPLANCHE=<quilby-planche> -DSOURCES=<source tree> -P alphabet.cmake

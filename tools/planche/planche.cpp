@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby-planche: draws the chart of a gesture file as an SVG picture, one
 // cell per stroke in groups (letters, digits, signs, keys): the pad, the
 // stroke, a dot where the button is pressed, arrows along the way, the value's

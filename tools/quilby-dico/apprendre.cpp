@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // apprendre: trains a dictionary on sample strokes and prints it.
 #include "commandes.h"
 #include "commun.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // chaine: replays pointer positions through the pads' coding step.
 #include "commandes.h"
 #include "commun.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The subcommands of quilby-dico. Each takes the arguments that follow its
 // name and returns the process exit status.
 #pragma once

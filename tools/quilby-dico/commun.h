@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the subcommands of quilby-dico: messages, escaping, line
 // reading from a descriptor, output and the dictionary loader's report.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // enregistrer: the recording window belongs to the quilby program (quilby
 // --enregistrer); this command checks its arguments, points quilby's standard
 // output at the file, and hands over to it.

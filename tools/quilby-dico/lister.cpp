@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // lister: the entries of a dictionary file as the loader reads them.
 #include "commandes.h"
 #include "commun.h"

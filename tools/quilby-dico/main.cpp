@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quilby-dico: the recogniser's command-line face. Dispatches to one
 // subcommand; every exit status and message is documented in --help.
+#include "Options.h"
 #include "commandes.h"
 #include "commun.h"
 
@@ -142,6 +146,7 @@ int Principal(TArguments Arguments) {
         if (Arguments.size() > 1)
             return ErreurUsage("--version ne prend pas d'argument");
         Ecrire("quilby-dico " QUILBY_VERSION "\n");
+        Ecrire(MentionLicence);
         return TerminerSortie(0);
     }
     for (const TSousCommande& Sous : SousCommandes) {

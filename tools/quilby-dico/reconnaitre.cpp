@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // reconnaitre: recognises chains against a dictionary file, as a pad would.
 #include "commandes.h"
 #include "commun.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quilby developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // verifier: reads a dictionary file line by line, by the loader's rules, and
 // reports what would make recognition fail and what is probably a mistake.
 #include "commandes.h"
