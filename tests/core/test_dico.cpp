@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,12 @@ public:
 class Dossier : public ::testing::Test {
 protected:
     void SetUp() override {
-        Racine = fs::temp_directory_path() /
-                 ("quilby-dico-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/': one folder for it, not a folder in a folder
+        // that the tear-down would leave behind.
+        std::string Nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(Nom.begin(), Nom.end(), '/', '-');
+        Racine =
+            fs::temp_directory_path() / ("quilby-dico-" + std::to_string(::getpid()) + "-" + Nom);
         fs::create_directories(Racine);
     }
     void TearDown() override { fs::remove_all(Racine); }

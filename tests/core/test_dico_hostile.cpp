@@ -65,9 +65,12 @@ std::vector<TDico> Contenu(const TListeDico& Liste) {
 class DicoHostile : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A parameterised test's name holds a '/': one folder for it, not a folder in a folder
+        // that the tear-down would leave behind.
+        std::string Nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(Nom.begin(), Nom.end(), '/', '-');
         Racine = fs::temp_directory_path() /
-                 ("quilby-hostile-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("quilby-hostile-" + std::to_string(::getpid()) + "-" + Nom);
         fs::create_directories(Racine);
         Chemin = (Racine / "Quilby.dico").string();
     }
