@@ -38,8 +38,13 @@ done
 [ -e /usr/share/qt6/translations/qtbase_fr.qm ] || echec "traductions françaises de Qt absentes"
 quilby-dico verifier /usr/share/quilby/Quilby.dico || echec "quilby-dico verifier"
 
+# What apt brought for quilby goes with it, even what a package of the root only recommends: the
+# root has no recommends, and Debian 13's libc6 recommends a library quilby's dependencies bring
+# (libidn2-0), which autoremove would otherwise keep. What was there before stays, as checked below.
 echo "=== $(date +%T) apt-get purge quilby && apt-get autoremove --purge"
-if ! { apt-get purge -y quilby && apt-get autoremove --purge -y; } >/tmp/apt-purge.log 2>&1; then
+if ! { apt-get purge -y quilby &&
+    apt-get autoremove --purge -y -o APT::AutoRemove::RecommendsImportant=false \
+        -o APT::AutoRemove::SuggestsImportant=false; } >/tmp/apt-purge.log 2>&1; then
     cat /tmp/apt-purge.log >&2
     exit 1
 fi
