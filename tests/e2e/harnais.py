@@ -560,7 +560,10 @@ class Ecran:
         return self.sortie(["xdotool", *args])
 
     def capture(self, chemin, fenetre="root"):
-        """A screenshot of the screen (or of one window) into `chemin`; True when taken."""
+        """A screenshot of the screen (or of one window) into `chemin`; True when taken;
+        False without ImageMagick too (the package's own test does not bring it)."""
+        if shutil.which("import") is None:
+            return False
         r = subprocess.run(["import", "-display", self.display, "-window", str(fenetre),
                             str(chemin)], env=self.env, capture_output=True, timeout=DELAI)
         return r.returncode == 0
