@@ -43,6 +43,8 @@ struct TXcb {
     decltype(&xcb_setup_roots_iterator) Racines = nullptr;
     decltype(&xcb_get_motion_events) Demande = nullptr;
     decltype(&xcb_get_motion_events_reply) Reponse = nullptr;
+    decltype(&xcb_query_extension) Extension = nullptr;
+    decltype(&xcb_query_extension_reply) ReponseExtension = nullptr;
 
     TXcb() {
         void* Bibliotheque = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -56,11 +58,29 @@ struct TXcb {
         Demande = reinterpret_cast<decltype(Demande)>(dlsym(Bibliotheque, "xcb_get_motion_events"));
         Reponse =
             reinterpret_cast<decltype(Reponse)>(dlsym(Bibliotheque, "xcb_get_motion_events_reply"));
+        Extension =
+            reinterpret_cast<decltype(Extension)>(dlsym(Bibliotheque, "xcb_query_extension"));
+        ReponseExtension = reinterpret_cast<decltype(ReponseExtension)>(
+            dlsym(Bibliotheque, "xcb_query_extension_reply"));
         dlclose(Bibliotheque); // gives back the reference dlopen took; Qt keeps its own
     }
     bool Complet() const {
         return Installation != nullptr && Racines != nullptr && Demande != nullptr &&
-               Reponse != nullptr;
+               Reponse != nullptr && Extension != nullptr && ReponseExtension != nullptr;
+    }
+    // Whether the X server is Xwayland: it has an extension named after itself
+    // (since Xwayland 21). Its screens were named after it too, until Xwayland
+    // 23 named them after the compositor's outputs.
+    bool Xwayland(xcb_connection_t* Connexion, const QString& NomEcran) const {
+        static constexpr char Nom[] = "XWAYLAND";
+        if (NomEcran.startsWith(QLatin1String(Nom))) {
+            return true;
+        }
+        xcb_query_extension_reply_t* Trouvee =
+            ReponseExtension(Connexion, Extension(Connexion, sizeof Nom - 1, Nom), nullptr);
+        const bool Present = Trouvee != nullptr && Trouvee->present != 0;
+        std::free(Trouvee);
+        return Present;
     }
 };
 
@@ -296,8 +316,8 @@ std::vector<TPositionDatee> TPadDessin::PositionsEnregistrees(quint64 Depuis,
     }
     // Xwayland keeps a record too, but leaves out the positions around each
     // press and release: where a stroke started and ended, and where the
-    // pointer went next, it has wrong. Its screens are named after it.
-    static const bool Xwayland = screen()->name().startsWith(QLatin1String("XWAYLAND"));
+    // pointer went next, it has wrong.
+    static const bool Xwayland = Xcb.Xwayland(Connexion, screen()->name());
     if (Xwayland) {
         return {};
     }

@@ -168,18 +168,21 @@ delay=uint32 2000
                         "mutter", *commande]
         return self.contexte.demarrer(Compositeur, commande, self.env)
 
+    # Programs of the session ask the portal for its settings as they start (the back-end,
+    # mutter 48's helper for X11 window frames), and the bus then starts the portal and its
+    # back-end for them (D-Bus activation). A second one started then ends at once, as GNOME 48's
+    # do: the rig's own take the names over (--replace), so that their logs and process ids are
+    # the ones serving.
+
     def demarrer_portails(self):
         """GNOME's portal back-end, then the portal, as the session starts them; returns the
         portal."""
-        self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal-gnome"], self.env,
-                               "xdp-gnome", "org.freedesktop.impl.portal.desktop.gnome",
+        self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal-gnome", "--replace"],
+                               self.env, "xdp-gnome", "org.freedesktop.impl.portal.desktop.gnome",
                                self.proprietaire)
         return self.demarrer_portail()
 
     def demarrer_portail(self):
-        # The back-end asks the portal for its settings as it starts, and the bus starts one for
-        # it (D-Bus activation): since 1.18 a second portal then ends at once, so this one takes
-        # the name over.
         return self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal", "--replace"],
                                       self.env, "xdp", PORTAIL, self.proprietaire)
 
