@@ -171,15 +171,16 @@ delay=uint32 2000
     # Programs of the session ask the portal for its settings as they start (the back-end,
     # mutter 48's helper for X11 window frames), and the bus then starts the portal and its
     # back-end for them (D-Bus activation). A second one started then ends at once, as GNOME 48's
-    # do: the rig's own take the names over (--replace), so that their logs and process ids are
-    # the ones serving.
+    # do. The rig's portal takes the name over (--replace), so that its log and process id (which
+    # the cases stop and resume) are the ones serving; its back-end tries to, and where the bus's
+    # keeps the name (GNOME 48's does not always give it up), that one serves.
 
     def demarrer_portails(self):
         """GNOME's portal back-end, then the portal, as the session starts them; returns the
         portal."""
         self.contexte.demarrer(ServiceBus, ["/usr/libexec/xdg-desktop-portal-gnome", "--replace"],
                                self.env, "xdp-gnome", "org.freedesktop.impl.portal.desktop.gnome",
-                               self.proprietaire)
+                               self.proprietaire, autre_permis=True)
         return self.demarrer_portail()
 
     def demarrer_portail(self):

@@ -389,18 +389,23 @@ class Compositeur(Programme):
 
 class ServiceBus(Programme):
     """A program of the session that owns a D-Bus name (the desktop portal, its back-end); ready
-    once it owns the name: another process the bus started for it does not count.
-    `proprietaire(nom)` asks the bus for the process id of the name's owner."""
+    once it owns the name: another process the bus started for it does not count, unless
+    `autre_permis` (a service whose process the cases never touch: one the bus started serves
+    as well, and this one may then end). `proprietaire(nom)` asks the bus for the process id of
+    the name's owner."""
 
-    def __init__(self, contexte, commande, env, nom, nom_bus, proprietaire):
+    def __init__(self, contexte, commande, env, nom, nom_bus, proprietaire, autre_permis=False):
         self.nom = nom
         self.nom_bus = nom_bus
         super().__init__(contexte, commande, env=env)
 
         def pret():
+            pid = proprietaire(nom_bus)
+            if autre_permis and pid is not None:
+                return True
             if not self.vivant():
                 self.echec_demarrage(f"prendre le nom {nom_bus}")
-            return proprietaire(nom_bus) == self.pid
+            return pid == self.pid
 
         attendre(pret, DELAI, f"{nom} prend le nom {nom_bus}")
 
