@@ -254,11 +254,23 @@ racine)
     # a window manager, Python and the accessibility bus into the root, and takes as long again.
     avec=()
     [ "${QUILBY_AUTOPKGTEST:-0}" = 1 ] && avec=(autopkgtest)
+    # mmdebstrap makes the root as root, or in a user namespace of its own. A user who may not
+    # make one (in a chroot, where the kernel refuses it) makes it through sudo, as
+    # scripts/deps.sh installs the packages.
+    privileges=()
+    if [ "$(id -u)" -ne 0 ] && ! unshare --user --map-root-user true 2>/dev/null; then
+        if sudo -n true 2>/dev/null; then
+            privileges=(sudo)
+        else
+            echec "racine vierge : ni root, ni espace de noms utilisateur, ni sudo sans mot de passe"
+            fin
+        fi
+    fi
     debut=$SECONDS
     # The root holds apt only (and autopkgtest). Recommends stay out, there as with apt-get install
     # --no-install-recommends: what the package and its tests need must be in their Depends. dpkg
     # need not sync a root that is thrown away at the end.
-    mmdebstrap --variant=apt ${avec:+--include=autopkgtest} \
+    "${privileges[@]}" mmdebstrap --variant=apt ${avec:+--include=autopkgtest} \
         --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io \
         --customize-hook="copy-in $deb $sortie/sources.tar $(dirname "$0")/racine.sh /tmp" \
         --customize-hook="chroot \"\$1\" sh /tmp/racine.sh /tmp/$(basename "$deb") /tmp/sources.tar ${avec[*]}" \
