@@ -76,28 +76,29 @@ case "${ESSAI_DEBIAN:-12}" in
     ;;
 esac
 version_debian=${ESSAI_DEBIAN:-12}
-read -r -a commandes <<<"${ESSAI_COMMANDES:-run test}"
-for commande in "${commandes[@]}"; do
-    case "$commande" in run | test) ;; *)
-        echo "essai-debian-vierge : ESSAI_COMMANDES : run ou test, pas « $commande »" >&2
-        exit 2
-        ;;
-    esac
-done
+# lire_mots TABLEAU VARIABLE DEFAUT PERMIS...: the words of the environment variable VARIABLE
+# (DEFAUT when unset) into the array TABLEAU, each one of PERMIS; any other ends the script.
+lire_mots() {
+    local -n tableau=$1
+    local variable=$2 defaut=$3 mot
+    shift 3
+    local permis="$*"
+    read -r -a tableau <<<"${!variable:-$defaut}"
+    for mot in "${tableau[@]}"; do
+        if [[ " $permis " != *" $mot "* ]]; then
+            echo "essai-debian-vierge : $variable : ${permis// / ou }, pas « $mot »" >&2
+            exit 2
+        fi
+    done
+}
+lire_mots commandes ESSAI_COMMANDES "run test" run test
 read -r -a arguments_ctest <<<"${ESSAI_CTEST:-}"
 cache=""
 if [ -n "${ESSAI_CACHE:-}" ]; then
     mkdir -p "$ESSAI_CACHE"
     cache=$(realpath "$ESSAI_CACHE")
 fi
-read -r -a comptes <<<"${ESSAI_COMPTES:-root utilisateur}"
-for compte in "${comptes[@]}"; do
-    case "$compte" in root | utilisateur) ;; *)
-        echo "essai-debian-vierge : ESSAI_COMPTES : root ou utilisateur, pas « $compte »" >&2
-        exit 2
-        ;;
-    esac
-done
+lire_mots comptes ESSAI_COMPTES "root utilisateur" root utilisateur
 attente=${ESSAI_ATTENTE:-3600}
 if [ -n "${ESSAI_DOSSIER:-}" ]; then
     mkdir -p "$ESSAI_DOSSIER"
