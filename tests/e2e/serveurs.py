@@ -401,8 +401,9 @@ class ServiceBus(Programme):
 
         def pret():
             pid = proprietaire(nom_bus)
-            if autre_permis and pid is not None:
-                return True
+            if autre_permis:
+                # This one may end as the bus's is starting: the wait is for the name.
+                return pid is not None
             if not self.vivant():
                 self.echec_demarrage(f"prendre le nom {nom_bus}")
             return pid == self.pid
