@@ -178,13 +178,15 @@ void TEnvoiPortail::Demander(const QString& Methode, const QVariantList& Argumen
                 if (FDemande != Attendu) {
                     return; // answered already, or given up
                 }
-                if (Demande.isError() && FEtape == TEtape::Choix && FJetonOffert) {
-                    // A kept grant the portal refuses outright (GNOME's portal wants a
-                    // token of its own form): it is forgotten, and the user asked again.
-                    QFile::remove(CheminJetonPortail());
-                    Choisir();
-                } else if (Demande.isError()) {
-                    EchecAppel(Demande);
+                if (Demande.isError()) {
+                    if (FEtape == TEtape::Choix && FJetonOffert) {
+                        // A kept grant the portal refuses outright (GNOME's portal wants
+                        // a token of its own form): it is forgotten, the user asked again.
+                        QFile::remove(CheminJetonPortail());
+                        Choisir();
+                    } else {
+                        EchecAppel(Demande);
+                    }
                 } else if (Demande.value().path() != Attendu) {
                     Suivre(Demande.value().path()); // a portal that ignores tokens
                 }
