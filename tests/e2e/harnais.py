@@ -50,7 +50,7 @@ from serveurs import (  # noqa: F401
 SOURCES = racine_projet() / "src"
 
 
-def _fichiers_sources(motifs=("app/*.h", "core/*.h")):
+def _fichiers_sources(motifs=("app/*/*.h", "core/*.h")):
     for motif in motifs:
         yield from sorted(SOURCES.glob(motif))
 
@@ -61,7 +61,7 @@ def _chaine_cpp(litteraux):
     return codecs.escape_decode("".join(morceaux).encode("utf-8"))[0].decode("utf-8")
 
 
-def lire_constante(nom, motifs=("app/*.h", "core/*.h")):
+def lire_constante(nom, motifs=("app/*/*.h", "core/*.h")):
     """The text of the C++ string constant `nom` (char array or string_view), wherever among the
     headers it is defined."""
     motif = re.compile(
@@ -73,7 +73,7 @@ def lire_constante(nom, motifs=("app/*.h", "core/*.h")):
     raise EchecE2E(f"constante {nom} introuvable dans les sources ({', '.join(motifs)})")
 
 
-def texte_source(mot, motifs=("app/*.cpp", "app/*.h", "core/*.cpp", "core/*.h")):
+def texte_source(mot, motifs=("app/*/*.cpp", "app/*/*.h", "core/*.cpp", "core/*.h")):
     """The one text of the sources (adjacent string literals, a Qt literal's included) holding
     `mot`: how a case names a message that no constant holds."""
     trouves = set()
@@ -95,7 +95,7 @@ def lire_disposition():
     height of the dragging band."""
     places = {}
     bande = None
-    for fichier in _fichiers_sources(("app/*.h",)):
+    for fichier in _fichiers_sources(("app/*/*.h",)):
         texte = fichier.read_text(encoding="utf-8")
         for nom, valeurs in re.findall(r"constexpr TPlace Place(\w+)\{([-\d, ]+)\};", texte):
             places[nom] = tuple(int(v) for v in valeurs.split(","))

@@ -1,24 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Quilby developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The user's own dictionary as the pad uses it (quilby --personnel): which
-// dictionary to read with, and where the shipped files lie.
+// Which dictionary the pad reads with under quilby --personnel: the user's
+// own when it reads whole, else the shipped one; and the stamp that tells
+// whether the user's file changed since.
 #pragma once
 
 #include "DicoPersonnel.h"
 #include "UGestionDico.h"
 
-#include <QString>
-
 #include <ctime>
 #include <memory>
 #include <string>
 
-namespace quilby {
-
-/// The shipped templates the default dictionary is trained from, installed
-/// beside it: what a personal dictionary trains with and what the chart draws.
-inline constexpr char FichierGestes[] = "gestes.txt";
+namespace quilby::apprentissage {
 
 /// Which file a path names at one moment: another file renamed over it,
 /// or the same one rewritten, gives another stamp.
@@ -45,8 +40,8 @@ struct TDicoChoisi {
     bool Personnel = false; ///< the user's own
     /// The stamp of the user's dictionary, taken before it was read.
     TEmpreinteFichier Empreinte;
-    apprentissage::TResultatPersonnel Resultat; ///< how reading the user's went
-    TChargementDico Livre; ///< how reading the shipped one went, when it was read
+    TResultatPersonnel Resultat; ///< how reading the user's went
+    TChargementDico Livre;       ///< how reading the shipped one went, when it was read
     /// True when Dico can serve: the user's, or the shipped one read whole.
     bool Utilisable() const noexcept { return Personnel || static_cast<bool>(Livre); }
 };
@@ -55,18 +50,6 @@ struct TDicoChoisi {
 /// else the shipped dictionary `CheminLivre` (a regular file only, as at
 /// start-up). A damaged or unreadable personal file leaves its fault in
 /// Resultat: the caller shows MessagePersonnel. Any thread.
-TDicoChoisi ChoisirDico(const apprentissage::TDicoPersonnel& Personnel,
-                        const std::string& CheminLivre);
+TDicoChoisi ChoisirDico(const TDicoPersonnel& Personnel, const std::string& CheminLivre);
 
-/// MessagePersonnel of `Resultat` as text for a box; empty when there is
-/// nothing to say.
-QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat);
-
-/// The folder of the shipped files for the windows that need them (the
-/// teaching window, the chart): the current directory when it holds
-/// `NomFichier`, as with the pad, else the program's installed data folder
-/// (<prefix>/share/quilby beside <prefix>/bin), where the menu's entries
-/// start them. Ends with '/'.
-QString DossierDonnees(const QString& NomFichier);
-
-} // namespace quilby
+} // namespace quilby::apprentissage

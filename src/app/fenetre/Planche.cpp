@@ -8,7 +8,7 @@
 #include "DessinPlanche.h"
 #include "DicoPersonnel.h"
 #include "Disposition.h"
-#include "Personnel.h"
+#include "DonneesLivrees.h"
 
 #include <QFile>
 #include <QGuiApplication>

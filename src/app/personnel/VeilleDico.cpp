@@ -71,7 +71,7 @@ void TVeilleDico::Verifier() {
         FEncore = true;
         return;
     }
-    if (FLue && EmpreinteFichier(FPersonnel.CheminDico()) == *FLue) {
+    if (FLue && apprentissage::EmpreinteFichier(FPersonnel.CheminDico()) == *FLue) {
         return;
     }
     FLecture = std::thread([this] {

@@ -7,9 +7,7 @@
 #pragma once
 
 #include "DicoPersonnel.h"
-#include "Personnel.h"
-#include "Skin.h"
-#include "UGestionDico.h"
+#include "FichiersDemarrage.h"
 
 #include <QImage>
 
@@ -24,28 +22,7 @@ namespace quilby {
 
 class TFrmMain;
 
-/// The background picture, read from the current directory.
-inline constexpr char FichierImageFond[] = "Fond.bmp";
-
-/// What start-up reads from the current directory, in its order: the
-/// background picture (FichierImageFond) with its outline on the window
-/// colour, then, only when the picture was read, "<title>.dico"; with the
-/// user's dictionary (quilby --personnel), that one instead when it reads
-/// whole (ChoisirDico).
-struct TFichiersDemarrage {
-    bool ImageLue = false; ///< False: the picture could not be read, nothing else was.
-    TSkin Skin;
-    std::unique_ptr<TListeDico> Dico; ///< Null when the picture could not be read.
-    TChargementDico Chargement;       ///< How reading the dictionary went.
-    /// Why the user's dictionary could not serve (UTF-8), for a box shown
-    /// before anything else is said about the dictionary; empty when it
-    /// served, when there is none, or without one.
-    std::string MessagePersonnel;
-    /// The user's dictionary's stamp when it was read (quilby --personnel).
-    TEmpreinteFichier EmpreintePersonnelle;
-};
-
-/// Reads them, showing nothing: the window says what failed. Needs the
+/// Reads what TFichiersDemarrage holds, showing nothing: the window says what failed. Needs the
 /// application object (the picture readers) but no window, so it may run in
 /// any thread. Errors are those of ChargerImageFond and ChargerDico;
 /// std::bad_alloc goes through. `Personnel`: the user's folder, or none.
@@ -90,10 +67,10 @@ public:
     /// must end. Call once.
     bool DemarrerFenetre(TFrmMain& Fenetre);
     /// After DemarrerFenetre: the stamp of the user's dictionary when it was read.
-    const TEmpreinteFichier& EmpreintePersonnelle() const noexcept { return FEmpreinte; }
+    const apprentissage::TEmpreinteFichier& EmpreintePersonnelle() const noexcept { return FEmpreinte; }
 
 private:
-    TEmpreinteFichier FEmpreinte;
+    apprentissage::TEmpreinteFichier FEmpreinte;
     std::future<void> FServices;
     std::future<TFichiersDemarrage> FFichiers;
     std::future<std::vector<QImage>> FIcone;

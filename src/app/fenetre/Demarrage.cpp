@@ -28,7 +28,7 @@ LireFichiersDemarrage(const std::string& TitreApplication,
     Fichiers.ImageLue = true;
     Fichiers.Skin = CalculerSkin(ImageFond, QColor::fromRgb(CouleurFenetre));
     if (Personnel) {
-        TDicoChoisi Choix = ChoisirDico(*Personnel, TitreApplication + ".dico");
+        apprentissage::TDicoChoisi Choix = ChoisirDico(*Personnel, TitreApplication + ".dico");
         Fichiers.Dico = std::move(Choix.Dico);
         Fichiers.Chargement = Choix.Personnel ? TChargementDico{} : Choix.Livre;
         Fichiers.MessagePersonnel = apprentissage::MessagePersonnel(Choix.Resultat);

@@ -1,19 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Quilby developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Personnel.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "ChoixDico.h"
 
 #include <sys/stat.h>
 
-#ifndef QUILBY_DONNEES_INSTALLEES
-#define QUILBY_DONNEES_INSTALLEES "../share/quilby"
-#endif
-
-namespace quilby {
+namespace quilby::apprentissage {
 
 TEmpreinteFichier EmpreinteFichier(const std::string& Chemin) {
     struct stat Etat {};
@@ -25,8 +17,7 @@ TEmpreinteFichier EmpreinteFichier(const std::string& Chemin) {
             Etat.st_mtim};
 }
 
-TDicoChoisi ChoisirDico(const apprentissage::TDicoPersonnel& Personnel,
-                        const std::string& CheminLivre) {
+TDicoChoisi ChoisirDico(const TDicoPersonnel& Personnel, const std::string& CheminLivre) {
     TDicoChoisi Choix;
     Choix.Empreinte = EmpreinteFichier(Personnel.CheminDico());
     auto Dico = std::make_unique<TListeDico>();
@@ -42,17 +33,4 @@ TDicoChoisi ChoisirDico(const apprentissage::TDicoPersonnel& Personnel,
     return Choix;
 }
 
-QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat) {
-    return QString::fromStdString(apprentissage::MessagePersonnel(Resultat));
-}
-
-QString DossierDonnees(const QString& NomFichier) {
-    if (QFileInfo::exists(NomFichier)) {
-        return QDir::currentPath() + u'/';
-    }
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" QUILBY_DONNEES_INSTALLEES)) +
-           u'/';
-}
-
-} // namespace quilby
+} // namespace quilby::apprentissage
