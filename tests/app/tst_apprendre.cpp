@@ -7,9 +7,9 @@
 // reads with the new dictionary; a read-only folder or a full disk loses
 // nothing.
 #include "Application.h"
-#include "Demarrage.h"
 #include "Disposition.h"
 #include "FenetreApprentissage.h"
+#include "FenetreEssai.h"
 #include "ModePersonnel.h"
 #include "OutilsPersonnel.h"
 #include "PadDessin.h"
@@ -270,15 +270,14 @@ private slots:
 
     // A pad running with --personnel reads with what the window saved.
     void lePadEnCoursLitLeNouveauDictionnaire() {
-        TBoitesFactices BoitesPad;
-        TFrmMain Pad(BoitesPad);
-        const ap::TDicoPersonnel Personnel(FDossier->Personnel());
-        TDemarrage Demarrage(Personnel);
-        QVERIFY(Demarrage.DemarrerFenetre(Pad));
-        TModePersonnel Mode(Pad, BoitesPad, Personnel, Demarrage.EmpreintePersonnelle(),
-                            FDossier->Racine());
-        Pad.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Pad));
+        TOptionsSession Options;
+        Options.Personnel.emplace(FDossier->Personnel());
+        Options.DossierLivre = FDossier->Racine();
+        TFenetreEssai Essai(std::move(Options));
+        TBoitesFactices& BoitesPad = Essai.Boites;
+        TFrmMain& Pad = Essai.Fenetre();
+        QVERIFY(Essai.Demarrer());
+        TModePersonnel& Mode = *Essai.Session().ModePersonnel();
         auto* Minuscules = Pad.findChild<TPadDessin*>(QStringLiteral("PbDessinMin"));
         Tracer(Minuscules, TraitOALEnvers);
         QVERIFY(Pad.ZoneTexte()->toPlainText() != QStringLiteral("o"));

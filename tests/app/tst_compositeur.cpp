@@ -7,8 +7,8 @@
 // Wayland compositor shows exactly this, as it takes the mask for the pointer
 // only, and where the mask does cut (an X server) what is left must be the
 // same picture. And the boxes, tied to the window that shows them.
-#include "Demarrage.h"
 #include "Application.h"
+#include "FenetreEssai.h"
 #include "Outils.h"
 #include "Skin.h"
 #include "UMain.h"
@@ -96,11 +96,9 @@ private slots:
         QVERIFY(QDir::setCurrent(Dossier.path()));
         EcrireFichier(Dossier.filePath("Quilby.dico"), "e=3\n");
         QVERIFY(Fond.save(Dossier.filePath("Fond.bmp"), "BMP"));
-        TBoitesFactices Boites;
-        TFrmMain Fenetre(Boites);
-        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        TFenetreEssai Essai;
+        TFrmMain& Fenetre = Essai.Fenetre();
+        QVERIFY(Essai.Demarrer());
         // A stroke leaves its pad wiped opaque in the window colour: the holes
         // under it must stay cut.
         Tracer(Fenetre.findChild<QWidget*>("PbDessinMaj"), TraitDroite);

@@ -7,8 +7,8 @@
 // sample and trained, and nothing lost when the user's folder is read-only or
 // the disk full.
 #include "Application.h"
-#include "Demarrage.h"
 #include "Envoi.h"
+#include "FenetreEssai.h"
 #include "ModeEnvoi.h"
 #include "ModePersonnel.h"
 #include "OutilsPersonnel.h"
@@ -93,49 +93,40 @@ class TestCorrection : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TDossierEssai> FDossier;
-    std::unique_ptr<TBoitesFactices> FBoites;
-    std::unique_ptr<TFrmMain> FFenetre;
-    std::unique_ptr<TModeEnvoi> FEnvoi;
-    std::unique_ptr<TModePersonnel> FMode;
+    std::unique_ptr<TFenetreEssai> FEssai;
     TEnvoiFactice* FEnvoiFactice = nullptr;
 
-    TPadDessin* Pad(const char* Nom) { return FFenetre->findChild<TPadDessin*>(Nom); }
-    QPlainTextEdit* Texte() { return FFenetre->ZoneTexte(); }
+    TPadDessin* Pad(const char* Nom) { return FEssai->Pad(Nom); }
+    QPlainTextEdit* Texte() { return FEssai->Texte(); }
+    TModePersonnel* Mode() { return FEssai->Session().ModePersonnel(); }
 
     void Demarrer(bool Personnel, bool Envoi = false) {
-        FBoites = std::make_unique<TBoitesFactices>();
-        FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        std::optional<ap::TDicoPersonnel> Dossier;
+        TOptionsSession Options;
         if (Personnel) {
-            Dossier.emplace(FDossier->Personnel());
+            Options.Personnel.emplace(FDossier->Personnel());
+            Options.DossierLivre = FDossier->Racine();
         }
-        TDemarrage Demarrage(Dossier);
-        QVERIFY(Demarrage.DemarrerFenetre(*FFenetre));
         if (Envoi) {
-            auto Factice = std::make_unique<TEnvoiFactice>();
-            FEnvoiFactice = Factice.get();
-            FEnvoi = std::make_unique<TModeEnvoi>(*FFenetre, *FBoites,
-                                                  TChoixEnvoi{std::move(Factice), {}});
+            Options.Envoi = [this] {
+                auto Factice = std::make_unique<TEnvoiFactice>();
+                FEnvoiFactice = Factice.get();
+                return TChoixEnvoi{std::move(Factice), {}};
+            };
         }
-        if (Personnel) {
-            FMode = std::make_unique<TModePersonnel>(*FFenetre, *FBoites, *Dossier,
-                                                     Demarrage.EmpreintePersonnelle(),
-                                                     FDossier->Racine());
-        }
-        FFenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+        FEssai = std::make_unique<TFenetreEssai>(std::move(Options));
+        QVERIFY(FEssai->Demarrer());
     }
 
     /// Opens the chooser through the menu's entry, as a user does.
     TChoixCorrection* OuvrirChoix() {
-        const std::unique_ptr<QMenu> Menu(FMode->Correction().MenuContextuel(QPoint(5, 5)));
+        const std::unique_ptr<QMenu> Menu(Mode()->Correction().MenuContextuel(QPoint(5, 5)));
         auto* Corriger = Menu->findChild<QAction*>(QStringLiteral("Corriger"));
         if (Corriger == nullptr || !Corriger->isEnabled()) {
             return nullptr;
         }
         Corriger->trigger();
         QCoreApplication::processEvents();
-        return FMode->Correction().Choix();
+        return Mode()->Correction().Choix();
     }
 
 private slots:
@@ -147,10 +138,7 @@ private slots:
     void init() { FDossier = std::make_unique<TDossierEssai>(); }
 
     void cleanup() {
-        FMode.reset();
-        FEnvoi.reset();
-        FFenetre.reset();
-        FBoites.reset();
+        FEssai.reset();
         FDossier.reset();
     }
 
@@ -209,7 +197,7 @@ private slots:
         QCOMPARE(Boutons.size(), std::size_t{4 + 5});
         const std::vector<std::string> Proches = Valeurs(Boutons, 0, 4);
         QVERIFY(std::find(Proches.begin(), Proches.end(), "e") == Proches.end());
-        const auto Classement = ValeursProches("3", *FFenetre->ListeDico(), 10);
+        const auto Classement = ValeursProches("3", *FEssai->Fenetre().ListeDico(), 10);
         std::vector<std::string> Attendus;
         for (const auto& P : Classement) {
             if (P.Valeur != "e" && P.Valeur != "99") {
@@ -248,10 +236,10 @@ private slots:
         QVERIFY(Choix != nullptr);
         QCOMPARE(Choix->testAttribute(Qt::WA_ShowWithoutActivating), Envoi);
         QCOMPARE(Choix->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), Envoi);
-        QSignalSpy Appris(&FMode->Apprentissage(), &TApprentissageFond::termine);
-        QSignalSpy Remplace(&FMode->Veille(), &TVeilleDico::remplace);
+        QSignalSpy Appris(&Mode()->Apprentissage(), &TApprentissageFond::termine);
+        QSignalSpy Remplace(&Mode()->Veille(), &TVeilleDico::remplace);
         QTest::mouseClick(BoutonDe(Choix, "o"), Qt::LeftButton);
-        QTRY_VERIFY(FMode->Correction().Choix() == nullptr); // closed
+        QTRY_VERIFY(Mode()->Correction().Choix() == nullptr); // closed
 
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("So"));
         if (Envoi) {
@@ -259,9 +247,10 @@ private slots:
                 {arTexte, "S", 0}, {arTexte, "e", 0}, {arTouche, "", 8}, {arTexte, "o", 0}};
             QVERIFY(FEnvoiFactice->Actions == Attendues);
         }
-        QVERIFY(FBoites->Vues.empty());
+        QVERIFY(FEssai->Boites.Vues.empty());
         // The last action is the correction: the same stroke can be corrected again.
-        QCOMPARE(FFenetre->Sortie().Historique().back().Action, (TActionReconnue{arTexte, "o", 0}));
+        QCOMPARE(FEssai->Fenetre().Sortie().Historique().back().Action,
+                 (TActionReconnue{arTexte, "o", 0}));
 
         QVERIFY(Appris.wait(30000));
         const auto Bilan = Appris.takeFirst().at(0).value<TBilanApprentissage>();
@@ -283,11 +272,11 @@ private slots:
         TChoixCorrection* Choix = OuvrirChoix();
         QVERIFY(Choix != nullptr);
         QTest::keyClicks(Texte(), QStringLiteral("z"));
-        QSignalSpy Appris(&FMode->Apprentissage(), &TApprentissageFond::termine);
+        QSignalSpy Appris(&Mode()->Apprentissage(), &TApprentissageFond::termine);
         QTest::mouseClick(BoutonDe(Choix, "o"), Qt::LeftButton);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("ez"));
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-        QCOMPARE(FBoites->Vues[0].Texte,
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+        QCOMPARE(FEssai->Boites.Vues[0].Texte,
                  QString::fromUtf8(MessageTexteChange).arg(QStringLiteral("o")));
         QVERIFY(Appris.wait(30000));
         QCOMPARE(FDossier->Echantillons().size(), std::size_t{1});
@@ -311,16 +300,16 @@ private slots:
         QVERIFY(Montage.Monte());
         Demarrer(true);
         QVERIFY(Plein ? Montage.Remplir() : Montage.LectureSeule());
-        QSignalSpy Appris(&FMode->Apprentissage(), &TApprentissageFond::termine);
+        QSignalSpy Appris(&Mode()->Apprentissage(), &TApprentissageFond::termine);
 
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QTest::mouseClick(BoutonDe(OuvrirChoix(), "o"), Qt::LeftButton);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("o"));
         QVERIFY(Appris.wait(30000));
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-        QVERIFY2(FBoites->Vues[0].Texte.contains(Plein ? QStringLiteral("disque est plein")
-                                                       : QStringLiteral("lecture seule")),
-                 qPrintable(FBoites->Vues[0].Texte));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+        QVERIFY2(FEssai->Boites.Vues[0].Texte.contains(Plein ? QStringLiteral("disque est plein")
+                                                             : QStringLiteral("lecture seule")),
+                 qPrintable(FEssai->Boites.Vues[0].Texte));
         QVERIFY(FDossier->Echantillons().empty());
 
         if (Plein) {
@@ -338,7 +327,7 @@ private slots:
         QCOMPARE(Lus[0].Valeur, std::string("o"));
         QVERIFY(Lus[0].Points == PointsPixels(TraitDroite));
         QCOMPARE(Lus[1].Valeur, std::string("e"));
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
     }
 };
 

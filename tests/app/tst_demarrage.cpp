@@ -6,7 +6,7 @@
 // any of Qt's image plugins (a library each, more on a desktop with many
 // installed), and what the threads read is what the window would read itself.
 #include "Application.h"
-#include "Demarrage.h"
+#include "FenetreEssai.h"
 #include "ImageFond.h"
 #include "UMain.h"
 
@@ -63,11 +63,10 @@ private slots:
                                 Dossier.filePath(QLatin1String(Nom))));
         }
 
-        TBoitesFactices Boites;
-        TFrmMain Fenetre(Boites);
-        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        TFenetreEssai Essai;
+        TBoitesFactices& Boites = Essai.Boites;
+        TFrmMain& Fenetre = Essai.Fenetre();
+        QVERIFY(Essai.Demarrer());
         QVERIFY(Boites.Vues.empty());
         // What the threads read is what a direct read gives.
         TListeDico Direct;

@@ -10,11 +10,11 @@
 //
 // QUILBY_TRAITS sets the number of strokes (5000 by default), QUILBY_GRAINE
 // the random seed. Memory use is printed at the start and the end.
-#include "Demarrage.h"
 #include "Application.h"
-#include "Touches.h"
+#include "FenetreEssai.h"
 #include "Outils.h"
 #include "PadDessin.h"
+#include "Touches.h"
 #include "UMain.h"
 
 #include <QDir>
@@ -93,11 +93,10 @@ private slots:
         QVERIFY(ImageFondEssai().save(Dossier.filePath("Fond.bmp"), "BMP"));
         QVERIFY(QDir::setCurrent(Dossier.path()));
 
-        TBoitesFactices Boites;
-        TFrmMain Fenetre(Boites);
-        QVERIFY(TDemarrage().DemarrerFenetre(Fenetre));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        TFenetreEssai Essai;
+        TBoitesFactices& Boites = Essai.Boites;
+        TFrmMain& Fenetre = Essai.Fenetre();
+        QVERIFY(Essai.Demarrer());
         const TListeDico* Dico = Fenetre.ListeDico();
         QVERIFY(Dico != nullptr && !Dico->EstVide());
         auto* Texte = Fenetre.findChild<QPlainTextEdit*>("MmText");

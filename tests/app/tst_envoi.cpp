@@ -5,8 +5,8 @@
 // records what it is handed: every action goes to it and the text area still
 // shows it; where nothing can send, one box and the default mode.
 #include "Application.h"
-#include "Demarrage.h"
 #include "Envoi.h"
+#include "FenetreEssai.h"
 #include "ModeEnvoi.h"
 #include "Outils.h"
 #include "PadDessin.h"
@@ -59,13 +59,11 @@ class TestEnvoi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TBoitesFactices> FBoites;
-    std::unique_ptr<TFrmMain> FFenetre;
-    std::unique_ptr<TModeEnvoi> FMode;
+    std::unique_ptr<TFenetreEssai> FEssai;
     QPointer<TEnvoiFactice> FEnvoi;
 
-    TPadDessin* Pad(const char* Nom) { return FFenetre->findChild<TPadDessin*>(Nom); }
-    QPlainTextEdit* Texte() { return FFenetre->findChild<QPlainTextEdit*>("MmText"); }
+    TPadDessin* Pad(const char* Nom) { return FEssai->Pad(Nom); }
+    QPlainTextEdit* Texte() { return FEssai->Texte(); }
 
     /// A started window, its sending mode given `Choix`, then shown.
     void Demarrer(TChoixEnvoi Choix) {
@@ -74,19 +72,16 @@ class TestEnvoi : public QObject {
         QVERIFY(QDir::setCurrent(FDossier->path()));
         EcrireFichier(FDossier->filePath("Quilby.dico"), DicoEssai);
         QVERIFY(ImageFondEssai().save(FDossier->filePath("Fond.bmp"), "BMP"));
-        FBoites = std::make_unique<TBoitesFactices>();
-        FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
-        FMode = std::make_unique<TModeEnvoi>(*FFenetre, *FBoites, std::move(Choix));
-        FFenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+        FEssai = std::make_unique<TFenetreEssai>(
+            TOptionsSession{{}, [&Choix] { return std::move(Choix); }, {}});
+        QVERIFY(FEssai->Demarrer());
     }
 
     void DemarrerAvecEnvoi() {
         auto Envoi = std::make_unique<TEnvoiFactice>();
         FEnvoi = Envoi.get();
         Demarrer({std::move(Envoi), {}});
-        QVERIFY(FBoites->Vues.empty());
+        QVERIFY(FEssai->Boites.Vues.empty());
     }
 
     /// "Se" then a backspace and a return, from both pads.
@@ -99,11 +94,11 @@ class TestEnvoi : public QObject {
     }
 
     void VerifierUneBoite(const QString& Raison) {
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-        QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Message);
-        QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
-        QCOMPARE(FBoites->Vues[0].Texte, MessageEnvoiImpossible(Raison));
-        QVERIFY(FBoites->Vues[0].Texte.startsWith(
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+        QCOMPARE(FEssai->Boites.Vues[0].Genre, TGenreBoite::Message);
+        QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
+        QCOMPARE(FEssai->Boites.Vues[0].Texte, MessageEnvoiImpossible(Raison));
+        QVERIFY(FEssai->Boites.Vues[0].Texte.startsWith(
             QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n")));
     }
 
@@ -114,16 +109,14 @@ private slots:
     }
 
     void cleanup() {
-        FMode.reset();
-        FFenetre.reset();
-        FBoites.reset();
+        FEssai.reset();
         QDir::setCurrent(QDir::tempPath());
         FDossier.reset();
     }
 
     void chaqueActionEnvoyeeEtMontree() {
         DemarrerAvecEnvoi();
-        QVERIFY(FenetreEnvoi(*FFenetre));
+        QVERIFY(FenetreEnvoi(FEssai->Fenetre()));
         QCOMPARE(Texte()->focusPolicy(), Qt::NoFocus);
         QVERIFY(!Texte()->hasFocus());
         Ecrire();
@@ -139,13 +132,13 @@ private slots:
     void laPlancheNePrendPasLeFocus() {
         DemarrerAvecEnvoi();
         EcrireFichier(FDossier->filePath("gestes.txt"), "e\t10,50 50,50 90,50\n");
-        QTest::keyClick(FFenetre.get(), Qt::Key_F1);
-        auto* Planche = FFenetre->findChild<QWidget*>(QStringLiteral("Planche"));
+        QTest::keyClick(&FEssai->Fenetre(), Qt::Key_F1);
+        auto* Planche = FEssai->Fenetre().findChild<QWidget*>(QStringLiteral("Planche"));
         QVERIFY(Planche);
         QVERIFY(QTest::qWaitForWindowExposed(Planche));
         QVERIFY(Planche->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(Planche->testAttribute(Qt::WA_ShowWithoutActivating));
-        QVERIFY(FBoites->Vues.empty());
+        QVERIFY(FEssai->Boites.Vues.empty());
         QVERIFY(FEnvoi->Actions.empty());
         QCOMPARE(FEnvoi->Retenus, 0); // no box took the focus either
 
@@ -153,9 +146,9 @@ private slots:
         delete Planche;
         FEnvoi->Interrompre(QStringLiteral("raison"));
         QTRY_VERIFY(FEnvoi.isNull());
-        QVERIFY(FenetreOrdinaire(*FFenetre));
-        QTest::keyClick(FFenetre.get(), Qt::Key_F1);
-        Planche = FFenetre->findChild<QWidget*>(QStringLiteral("Planche"));
+        QVERIFY(FenetreOrdinaire(FEssai->Fenetre()));
+        QTest::keyClick(&FEssai->Fenetre(), Qt::Key_F1);
+        Planche = FEssai->Fenetre().findChild<QWidget*>(QStringLiteral("Planche"));
         QVERIFY(Planche);
         QVERIFY(!Planche->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(!Planche->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -164,10 +157,10 @@ private slots:
     // The quit gesture asks as in the default mode; the box gives the focus back.
     void boiteDeConfirmation() {
         DemarrerAvecEnvoi();
-        FBoites->Modales = true;
+        FEssai->Boites.Modales = true;
         Tracer(Pad("PbDessinMin"), TraitDroiteBas);
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-        QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Confirmation);
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+        QCOMPARE(FEssai->Boites.Vues[0].Genre, TGenreBoite::Confirmation);
         QCOMPARE(FEnvoi->Retenus, 1);
         QTRY_COMPARE(FEnvoi->Rendus, 1);
         Tracer(Pad("PbDessinMin"), TraitDroite);
@@ -188,8 +181,8 @@ private slots:
                                           : QStringLiteral("Pas de serveur.");
         Demarrer(Plateforme ? ChoisirEnvoi() : TChoixEnvoi{nullptr, Raison});
         VerifierUneBoite(Raison);
-        QVERIFY(FMode->Envoi() == nullptr);
-        QVERIFY(FenetreOrdinaire(*FFenetre));
+        QVERIFY(FEssai->Session().ModeEnvoi()->Envoi() == nullptr);
+        QVERIFY(FenetreOrdinaire(FEssai->Fenetre()));
         QVERIFY(Texte()->hasFocus());
         Ecrire();
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("S\n"));
@@ -209,7 +202,7 @@ private slots:
         TPadDessin* Dessine = Pad(Nom.toLatin1().constData());
         Tracer(Dessine, TraitDroite);
         FEnvoi->Absent(QStringLiteral("é"));
-        const auto* Avis = FFenetre->findChild<QLabel*>("AvisAbsent");
+        const auto* Avis = FEssai->Fenetre().findChild<QLabel*>("AvisAbsent");
         QVERIFY(Avis != nullptr);
         QCOMPARE(Avis->parentWidget(), Dessine);
         QVERIFY(Avis->isVisible());
@@ -229,9 +222,9 @@ private slots:
         FEnvoi->Interrompre(QStringLiteral("Le bureau a mis fin à la session."));
         QTRY_VERIFY(FEnvoi.isNull());
         VerifierUneBoite(QStringLiteral("Le bureau a mis fin à la session."));
-        QVERIFY(FMode->Envoi() == nullptr);
-        QVERIFY(FenetreOrdinaire(*FFenetre));
-        QVERIFY(FFenetre->isVisible());
+        QVERIFY(FEssai->Session().ModeEnvoi()->Envoi() == nullptr);
+        QVERIFY(FenetreOrdinaire(FEssai->Fenetre()));
+        QVERIFY(FEssai->Fenetre().isVisible());
         QCOMPARE(Texte()->focusPolicy(), Qt::StrongFocus);
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("Se"));
@@ -254,7 +247,7 @@ private slots:
         }
         Tracer(Pad("PbDessinMaj"), TraitBas);
         Tracer(Pad("PbDessinMin"), TraitDroite);
-        TSortie& Sortie = FFenetre->Sortie();
+        TSortie& Sortie = FEssai->Fenetre().Sortie();
         QCOMPARE(Sortie.Historique().size(), std::size_t{2});
         const TActionFaite& Derniere = Sortie.Historique().back();
         QCOMPARE(Derniere.Action, (TActionReconnue{arTexte, "e", 0}));
@@ -281,7 +274,7 @@ private slots:
         Demarrer({nullptr, QStringLiteral("Pas de serveur.")});
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QTest::keyClicks(Texte(), QStringLiteral("x"));
-        QVERIFY(!FFenetre->Sortie().Reprendre());
+        QVERIFY(!FEssai->Fenetre().Sortie().Reprendre());
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("ex"));
     }
 };

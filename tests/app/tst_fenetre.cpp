@@ -4,9 +4,9 @@
 // The main window driven as a user would: start-up with its failure messages,
 // strokes on both pads, key gestures, quitting, conversion errors, a lost
 // pointer hold, dragging by the top band, minimising, and the layout.
-#include "Demarrage.h"
 #include "Application.h"
 #include "Elements.h"
+#include "FenetreEssai.h"
 #include "Outils.h"
 #include "PadDessin.h"
 #include "UMain.h"
@@ -59,11 +59,10 @@ class TestFenetre : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TBoitesFactices> FBoites;
-    std::unique_ptr<TFrmMain> FFenetre;
+    std::unique_ptr<TFenetreEssai> FEssai;
 
-    TPadDessin* Pad(const char* Nom) { return FFenetre->findChild<TPadDessin*>(Nom); }
-    QPlainTextEdit* Texte() { return FFenetre->findChild<QPlainTextEdit*>("MmText"); }
+    TPadDessin* Pad(const char* Nom) { return FEssai->Pad(Nom); }
+    QPlainTextEdit* Texte() { return FEssai->Texte(); }
 
     /// A fresh folder holding the given files, made the current directory.
     void Dossier(const QByteArray* Dico, bool AvecFond = true) {
@@ -81,16 +80,13 @@ class TestFenetre : public QObject {
     /// A started and shown window on `Dico`.
     void Demarrer(const QByteArray& Dico = DicoEssai) {
         Dossier(&Dico);
-        FBoites = std::make_unique<TBoitesFactices>();
-        FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
-        FFenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
-        QVERIFY(FBoites->Vues.empty());
+        FEssai = std::make_unique<TFenetreEssai>();
+        QVERIFY(FEssai->Demarrer());
+        QVERIFY(FEssai->Boites.Vues.empty());
     }
 
     void VerifierRepos(TPadDessin* Pad) {
-        QVERIFY(FFenetre->Trace().empty());
+        QVERIFY(FEssai->Fenetre().Trace().empty());
         QVERIFY(this->Pad("PbDessinMaj")->isVisible());
         QVERIFY(this->Pad("PbDessinMin")->isVisible());
         QVERIFY(EncreEffacee(Pad));
@@ -109,8 +105,7 @@ private slots:
     }
 
     void cleanup() {
-        FFenetre.reset();
-        FBoites.reset();
+        FEssai.reset();
         QDir::setCurrent(QDir::tempPath());
         FDossier.reset();
     }
@@ -168,33 +163,32 @@ private slots:
         if (!Fond.isEmpty() && Fond != "ok") {
             EcrireFichier(FDossier->filePath("Fond.bmp"), Fond);
         }
-        FBoites = std::make_unique<TBoitesFactices>();
-        FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        const bool Reussi = TDemarrage().DemarrerFenetre(*FFenetre);
+        FEssai = std::make_unique<TFenetreEssai>();
+        const bool Reussi = FEssai->Demarrer(false);
         QCOMPARE(Reussi, Message.isEmpty());
         if (Message.isEmpty()) {
-            QVERIFY(FBoites->Vues.empty());
-            QVERIFY(FFenetre->ListeDico() != nullptr);
-            QCOMPARE(FFenetre->ListeDico()->Nombre(), std::size_t(5));
+            QVERIFY(FEssai->Boites.Vues.empty());
+            QVERIFY(FEssai->Fenetre().ListeDico() != nullptr);
+            QCOMPARE(FEssai->Fenetre().ListeDico()->Nombre(), std::size_t(5));
             return;
         }
-        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
-        QCOMPARE(int(FBoites->Vues[0].Genre), int(TGenreBoite::Message));
-        QCOMPARE(FBoites->Vues[0].Texte, Message);
-        QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(1));
+        QCOMPARE(int(FEssai->Boites.Vues[0].Genre), int(TGenreBoite::Message));
+        QCOMPARE(FEssai->Boites.Vues[0].Texte, Message);
+        QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
         if (Message == QString::fromUtf8(MessageImageFond)) {
-            QVERIFY(FFenetre->ListeDico() == nullptr); // the sequence stopped at once
+            QVERIFY(FEssai->Fenetre().ListeDico() == nullptr); // the sequence stopped at once
         }
     }
 
     void fenetreTailleFormeEtPlace() {
         Demarrer();
-        QCOMPARE(FFenetre->size(), QSize(321, 497));
+        QCOMPARE(FEssai->Fenetre().size(), QSize(321, 497));
         QRegion Attendue(1, 0, 320, 497);
-        QCOMPARE(FFenetre->mask(), Attendue);
-        const QRect Ecran = FFenetre->screen()->geometry();
-        QCOMPARE(FFenetre->pos(), QPoint(Ecran.x() + (Ecran.width() - 321) / 2,
-                                         Ecran.y() + (Ecran.height() - 497) / 2));
+        QCOMPARE(FEssai->Fenetre().mask(), Attendue);
+        const QRect Ecran = FEssai->Fenetre().screen()->geometry();
+        QCOMPARE(FEssai->Fenetre().pos(), QPoint(Ecran.x() + (Ecran.width() - 321) / 2,
+                                                 Ecran.y() + (Ecran.height() - 497) / 2));
         QVERIFY(Texte()->hasFocus());
     }
 
@@ -221,7 +215,7 @@ private slots:
         QFETCH(QRect, Rectangle);
         QFETCH(int, Curseur);
         Demarrer();
-        auto* Composant = FFenetre->findChild<QWidget*>(Nom);
+        auto* Composant = FEssai->Fenetre().findChild<QWidget*>(Nom);
         QVERIFY(Composant != nullptr);
         QCOMPARE(Composant->geometry(), Rectangle);
         const QWidget* Porteur = Nom == "MmText" ? Texte()->viewport() : Composant;
@@ -230,7 +224,7 @@ private slots:
         const QStringList Ordre{"ImgFond",     "ImgFermer",    "ImgReduire", "PbDessinMaj",
                                 "PbDessinMin", "ShSeparation", "MmText"};
         QStringList Vu;
-        for (QObject* Enfant : FFenetre->children()) {
+        for (QObject* Enfant : FEssai->Fenetre().children()) {
             if (Ordre.contains(Enfant->objectName())) {
                 Vu << Enfant->objectName();
             }
@@ -240,7 +234,7 @@ private slots:
 
     void couleurs() {
         Demarrer();
-        QCOMPARE(FFenetre->palette().color(QPalette::Window), QColor(0, 110, 110));
+        QCOMPARE(FEssai->Fenetre().palette().color(QPalette::Window), QColor(0, 110, 110));
         QCOMPARE(Texte()->palette().color(QPalette::Base), QColor(0, 255, 255));
         QCOMPARE(Texte()->frameShape(), QFrame::NoFrame);
         QCOMPARE(Texte()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -302,11 +296,11 @@ private slots:
         QVERIFY(EncreVierge(Min));
         EnvoyerSouris(Min, QEvent::MouseMove, {21, 50}, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(Min->PositionPlume(), QPoint(21, 50));
-        QCOMPARE(FFenetre->Trace(), std::string("3"));
+        QCOMPARE(FEssai->Fenetre().Trace(), std::string("3"));
         QCOMPARE(Min->Encre().pixel(15, 50), qRgb(0, 0, 0));
         // Outside the pad the stroke keeps being coded; the ink stays clipped.
         EnvoyerSouris(Min, QEvent::MouseMove, {21, 150}, Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(FFenetre->Trace(), std::string("35"));
+        QCOMPARE(FEssai->Fenetre().Trace(), std::string("35"));
         EnvoyerSouris(Min, QEvent::MouseButtonRelease, {21, 150}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(Texte()->toPlainText(), QString()); // "35" asks to quit, declined
         VerifierRepos(Min);
@@ -348,7 +342,7 @@ private slots:
         for (const QPoint& P : TraitDroite) {
             EnvoyerSouris(Maj, QEvent::MouseMove, P, Qt::NoButton, B, M);
         }
-        QVERIFY(FFenetre->Trace().empty());
+        QVERIFY(FEssai->Fenetre().Trace().empty());
         QCOMPARE(Maj->PositionPlume(), QPoint(10, 50));
         QVERIFY(EncreVierge(Maj));
         EnvoyerSouris(Maj, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
@@ -488,37 +482,37 @@ private slots:
         QFETCH(bool, Reponse);
         Demarrer();
         Tracer(Pad("PbDessinMaj"), TraitDroite);
-        QSignalSpy Fin(FFenetre.get(), &TFrmMain::terminaisonDemandee);
-        FBoites->Reponses.push_back(Reponse);
+        QSignalSpy Fin(&FEssai->Fenetre(), &TFrmMain::terminaisonDemandee);
+        FEssai->Boites.Reponses.push_back(Reponse);
         if (Declencheur == "ImgFermer") {
-            QTest::mouseClick(FFenetre->findChild<QWidget*>("ImgFermer"), Qt::LeftButton);
+            QTest::mouseClick(FEssai->Fenetre().findChild<QWidget*>("ImgFermer"), Qt::LeftButton);
         } else {
             Texte()->moveCursor(QTextCursor::Start);
             Tracer(Pad(Declencheur.toLatin1().constData()), TraitDroiteBas);
             VerifierCaretALaFin();
             VerifierRepos(Pad(Declencheur.toLatin1().constData()));
         }
-        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
-        const TBoiteVue& Boite = FBoites->Vues[0];
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(1));
+        const TBoiteVue& Boite = FEssai->Boites.Vues[0];
         QCOMPARE(int(Boite.Genre), int(TGenreBoite::Confirmation));
         QCOMPARE(Boite.Texte, QStringLiteral("Voulez vous quitter l'application ?"));
         QCOMPARE(Boite.Titre, QStringLiteral("Confirmation"));
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("E"));
         if (!Reponse) {
             QCOMPARE(Fin.count(), 0);
-            QVERIFY(FFenetre->ListeDico() != nullptr);
+            QVERIFY(FEssai->Fenetre().ListeDico() != nullptr);
             Tracer(Pad("PbDessinMin"), TraitDroite);
             QCOMPARE(Texte()->toPlainText(), QStringLiteral("Ee"));
             return;
         }
         QCOMPARE(Fin.count(), 1);
         QCOMPARE(Fin.at(0).at(0).toInt(), 0);
-        QVERIFY(FFenetre->ListeDico() == nullptr);
+        QVERIFY(FEssai->Fenetre().ListeDico() == nullptr);
         // A stroke released before the loop ends reads no released list.
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("E"));
         VerifierRepos(Pad("PbDessinMin"));
-        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(1));
     }
 
     void erreurDeConversion_data() {
@@ -543,16 +537,16 @@ private slots:
         Demarrer(Dico);
         TPadDessin* Min = Pad("PbDessinMin");
         Tracer(Min, TraitDroite);
-        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
-        QCOMPARE(int(FBoites->Vues[0].Genre), int(TGenreBoite::Erreur));
-        QCOMPARE(FBoites->Vues[0].Texte, Message);
-        QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(1));
+        QCOMPARE(int(FEssai->Boites.Vues[0].Genre), int(TGenreBoite::Erreur));
+        QCOMPARE(FEssai->Boites.Vues[0].Texte, Message);
+        QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
         QCOMPARE(Texte()->toPlainText(), QString());
         // Once the report is closed the pads are ready for a fresh stroke.
         VerifierRepos(Min);
         Tracer(Min, TraitBas);
         QCOMPARE(Texte()->toPlainText(), Ensuite);
-        QCOMPARE(FBoites->Vues.size(), std::size_t(Ensuite.isEmpty() ? 2 : 1));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(Ensuite.isEmpty() ? 2 : 1));
     }
 
     // The text already there, with the user's selection, survives the strokes
@@ -573,7 +567,7 @@ private slots:
         QFETCH(bool, Modales);
         QFETCH(int, Boites);
         Demarrer(Dico);
-        FBoites->Modales = Modales;
+        FEssai->Boites.Modales = Modales;
         const QString Avant = QString::fromUtf8("Première ligne\nDeuxième, é à ç\n\tfin");
         Texte()->setPlainText(Avant);
         QTextCursor Selection = Texte()->textCursor();
@@ -583,7 +577,7 @@ private slots:
         Tracer(Pad("PbDessinMaj"), TraitDroite);
         QCoreApplication::processEvents();
         QCOMPARE(Texte()->toPlainText(), Avant);
-        QCOMPARE(int(FBoites->Vues.size()), Boites);
+        QCOMPARE(int(FEssai->Boites.Vues.size()), Boites);
         VerifierRepos(Pad("PbDessinMaj"));
         Tracer(Pad("PbDessinMin"), TraitBas);
         QCOMPARE(Texte()->toPlainText(), Avant + "s");
@@ -594,7 +588,7 @@ private slots:
         TPadDessin* Maj = Pad("PbDessinMaj");
         EnvoyerSouris(Maj, QEvent::MouseButtonPress, {10, 50}, Qt::LeftButton, Qt::LeftButton);
         EnvoyerSouris(Maj, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(FFenetre->Trace(), std::string("3"));
+        QCOMPARE(FEssai->Fenetre().Trace(), std::string("3"));
         QVERIFY(!Pad("PbDessinMin")->isVisible());
         QDialog Modale;
         Modale.setModal(true);
@@ -619,15 +613,15 @@ private slots:
         QFETCH(QByteArray, Dico);
         QFETCH(int, Genre);
         Demarrer(Dico);
-        FBoites->Modales = true;
+        FEssai->Boites.Modales = true;
         TPadDessin* Maj = Pad("PbDessinMaj");
         EnvoyerSouris(Maj, QEvent::MouseButtonPress, {10, 50}, Qt::LeftButton, Qt::LeftButton);
         EnvoyerSouris(Maj, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
         const auto Deux = Qt::LeftButton | Qt::RightButton;
         EnvoyerSouris(Maj, QEvent::MouseButtonPress, {60, 50}, Qt::RightButton, Deux);
         EnvoyerSouris(Maj, QEvent::MouseButtonRelease, {60, 50}, Qt::RightButton, Qt::LeftButton);
-        QCOMPARE(FBoites->Vues.size(), std::size_t(1));
-        QCOMPARE(int(FBoites->Vues[0].Genre), Genre);
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t(1));
+        QCOMPARE(int(FEssai->Boites.Vues[0].Genre), Genre);
         QVERIFY(!Maj->MaintienEnCours());
         VerifierRepos(Maj);
     }
@@ -645,30 +639,30 @@ private slots:
         QFETCH(QPoint, Appui);
         QFETCH(bool, Glisse);
         Demarrer();
-        const QPoint Avant = FFenetre->pos();
+        const QPoint Avant = FEssai->Fenetre().pos();
         // The offscreen platform has no window manager: the window follows by hand.
-        EnvoyerSouris(FFenetre.get(), QEvent::MouseButtonPress, Appui, Qt::LeftButton,
+        EnvoyerSouris(&FEssai->Fenetre(), QEvent::MouseButtonPress, Appui, Qt::LeftButton,
                       Qt::LeftButton);
-        EnvoyerSouris(FFenetre.get(), QEvent::MouseMove, Appui + QPoint(30, 20), Qt::NoButton,
+        EnvoyerSouris(&FEssai->Fenetre(), QEvent::MouseMove, Appui + QPoint(30, 20), Qt::NoButton,
                       Qt::LeftButton);
-        EnvoyerSouris(FFenetre.get(), QEvent::MouseButtonRelease, Appui + QPoint(30, 20),
+        EnvoyerSouris(&FEssai->Fenetre(), QEvent::MouseButtonRelease, Appui + QPoint(30, 20),
                       Qt::LeftButton, Qt::NoButton);
-        QCOMPARE(FFenetre->pos(), Glisse ? Avant + QPoint(30, 20) : Avant);
+        QCOMPARE(FEssai->Fenetre().pos(), Glisse ? Avant + QPoint(30, 20) : Avant);
     }
 
     void reduirePuisRetablir() {
         Demarrer();
         Tracer(Pad("PbDessinMaj"), TraitDroite);
-        const QRegion Forme = FFenetre->mask();
-        const QPoint Place = FFenetre->pos();
-        QTest::mouseClick(FFenetre->findChild<QWidget*>("ImgReduire"), Qt::LeftButton);
-        QVERIFY(FFenetre->isMinimized());
-        FFenetre->showNormal();
-        QVERIFY(!FFenetre->isMinimized());
+        const QRegion Forme = FEssai->Fenetre().mask();
+        const QPoint Place = FEssai->Fenetre().pos();
+        QTest::mouseClick(FEssai->Fenetre().findChild<QWidget*>("ImgReduire"), Qt::LeftButton);
+        QVERIFY(FEssai->Fenetre().isMinimized());
+        FEssai->Fenetre().showNormal();
+        QVERIFY(!FEssai->Fenetre().isMinimized());
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("E"));
-        QCOMPARE(FFenetre->mask(), Forme);
-        QCOMPARE(FFenetre->pos(), Place);
-        QVERIFY(FFenetre->ListeDico() != nullptr);
+        QCOMPARE(FEssai->Fenetre().mask(), Forme);
+        QCOMPARE(FEssai->Fenetre().pos(), Place);
+        QVERIFY(FEssai->Fenetre().ListeDico() != nullptr);
         Tracer(Pad("PbDessinMin"), TraitBas);
         QCOMPARE(Texte()->toPlainText(), QStringLiteral("Es"));
     }

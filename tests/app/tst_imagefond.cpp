@@ -5,8 +5,8 @@
 // either loads and shapes the window exactly as its runs say, or gives the
 // picture message and start-up ends. Files are built here, by hand or by
 // ImageMagick and netpbm, from tiny pictures whose runs are counted by hand.
-#include "Demarrage.h"
 #include "Application.h"
+#include "FenetreEssai.h"
 #include "Outils.h"
 #include "UMain.h"
 
@@ -327,9 +327,10 @@ private slots:
         EcrireFichier(Dossier.filePath("Quilby.dico"), "e=3\n");
         EcrireFichier(Dossier.filePath("Fond.bmp"), Octets);
 
-        TBoitesFactices Boites;
-        TFrmMain Fenetre(Boites);
-        const bool Demarre = TDemarrage().DemarrerFenetre(Fenetre);
+        TFenetreEssai Essai;
+        TBoitesFactices& Boites = Essai.Boites;
+        TFrmMain& Fenetre = Essai.Fenetre();
+        const bool Demarre = Essai.Demarrer(false);
         if (Source.isNull()) {
             QVERIFY(!Demarre); // start-up ends
             QCOMPARE(Boites.Vues.size(), std::size_t(1));

@@ -5,7 +5,7 @@
 // when the user's cannot serve (damaged, unreadable, not a file), and the
 // running window taking a newly saved dictionary for its next stroke.
 #include "Application.h"
-#include "Demarrage.h"
+#include "FenetreEssai.h"
 #include "ModePersonnel.h"
 #include "OutilsPersonnel.h"
 #include "PadDessin.h"
@@ -82,31 +82,23 @@ class TestPersonnel : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TDossierEssai> FDossier;
-    std::unique_ptr<TBoitesFactices> FBoites;
-    std::unique_ptr<TFrmMain> FFenetre;
-    std::unique_ptr<TModePersonnel> FMode;
+    std::unique_ptr<TFenetreEssai> FEssai;
     int FVerrou = -1;
 
-    TPadDessin* Pad(const char* Nom) { return FFenetre->findChild<TPadDessin*>(Nom); }
-    QString Texte() { return FFenetre->ZoneTexte()->toPlainText(); }
+    TPadDessin* Pad(const char* Nom) { return FEssai->Pad(Nom); }
+    QString Texte() { return FEssai->Texte()->toPlainText(); }
+    TModePersonnel* Mode() { return FEssai->Session().ModePersonnel(); }
 
     /// The window started as `quilby --personnel` starts it (or without
     /// the option); returns DemarrerFenetre's answer.
     bool Demarrer(bool Personnel) {
-        FBoites = std::make_unique<TBoitesFactices>();
-        FFenetre = std::make_unique<TFrmMain>(*FBoites);
-        std::optional<ap::TDicoPersonnel> Dossier;
+        TOptionsSession Options;
         if (Personnel) {
-            Dossier.emplace(FDossier->Personnel());
+            Options.Personnel.emplace(FDossier->Personnel());
+            Options.DossierLivre = FDossier->Racine();
         }
-        TDemarrage Demarrage(Dossier);
-        const bool Demarre = Demarrage.DemarrerFenetre(*FFenetre);
-        if (Demarre && Personnel) {
-            FMode = std::make_unique<TModePersonnel>(*FFenetre, *FBoites, *Dossier,
-                                                     Demarrage.EmpreintePersonnelle(),
-                                                     FDossier->Racine());
-        }
-        return Demarre;
+        FEssai = std::make_unique<TFenetreEssai>(std::move(Options));
+        return FEssai->Demarrer(false);
     }
 
 private slots:
@@ -122,9 +114,7 @@ private slots:
             ::close(FVerrou);
             FVerrou = -1;
         }
-        FMode.reset();
-        FFenetre.reset();
-        FBoites.reset();
+        FEssai.reset();
         FDossier.reset();
     }
 
@@ -182,22 +172,23 @@ private slots:
         QCOMPARE(Demarrer(Option), !Attendu.isEmpty());
         std::size_t Boite = 0;
         if (!Message.isEmpty()) {
-            QVERIFY(FBoites->Vues.size() >= 1);
-            QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Message);
-            QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
-            QVERIFY2(FBoites->Vues[0].Texte.contains(Message), qPrintable(FBoites->Vues[0].Texte));
-            QVERIFY(FBoites->Vues[0].Texte.contains(QStringLiteral("dictionnaire livré")));
+            QVERIFY(FEssai->Boites.Vues.size() >= 1);
+            QCOMPARE(FEssai->Boites.Vues[0].Genre, TGenreBoite::Message);
+            QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
+            QVERIFY2(FEssai->Boites.Vues[0].Texte.contains(Message),
+                     qPrintable(FEssai->Boites.Vues[0].Texte));
+            QVERIFY(FEssai->Boites.Vues[0].Texte.contains(QStringLiteral("dictionnaire livré")));
             Boite = 1;
         }
         if (Attendu.isEmpty()) {
-            QCOMPARE(FBoites->Vues.size(), std::size_t{2});
-            QCOMPARE(FBoites->Vues[1].Texte,
+            QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{2});
+            QCOMPARE(FEssai->Boites.Vues[1].Texte,
                      QString::fromUtf8(MessageDicoAbsent.data(), MessageDicoAbsent.size()));
             return;
         }
-        QCOMPARE(FBoites->Vues.size(), Boite);
-        FFenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+        QCOMPARE(FEssai->Boites.Vues.size(), Boite);
+        FEssai->Fenetre().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&FEssai->Fenetre()));
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte(), Attendu);
         // Reading never touches the user's file.
@@ -210,12 +201,12 @@ private slots:
     // folder is made after start-up, as the first training makes it.
     void leDictionnaireEnregistreSertAuTraitSuivant() {
         QVERIFY(Demarrer(true));
-        FFenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
+        FEssai->Fenetre().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&FEssai->Fenetre()));
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte(), QStringLiteral("e"));
 
-        QSignalSpy Remplace(&FMode->Veille(), &TVeilleDico::remplace);
+        QSignalSpy Remplace(&Mode()->Veille(), &TVeilleDico::remplace);
         const ap::TDicoPersonnel Personnel(FDossier->Personnel());
         QVERIFY(QDir().mkpath(QString::fromStdString(Personnel.Dossier())));
         // Written beside, then renamed over, as the user's folder is written.
@@ -236,26 +227,26 @@ private slots:
         }
         QVERIFY(Remplace.wait(10000));
         Remplace.clear();
-        QVERIFY(FBoites->Vues.empty());
+        QVERIFY(FEssai->Boites.Vues.empty());
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte(), QStringLiteral("exy"));
         EcrireFichier(Temporaire, DicoPersonnelEssai);
         QCOMPARE(std::rename(qPrintable(Temporaire), Personnel.CheminDico().c_str()), 0);
         QVERIFY(Remplace.wait(10000));
         Remplace.clear();
-        FFenetre->ZoneTexte()->setPlainText(QStringLiteral("ex"));
+        FEssai->Fenetre().ZoneTexte()->setPlainText(QStringLiteral("ex"));
 
         // A damaged one is told once, and the dictionary in use stays.
-        QSignalSpy Averti(&FMode->Veille(), &TVeilleDico::avertissement);
+        QSignalSpy Averti(&Mode()->Veille(), &TVeilleDico::avertissement);
         EcrireFichier(Temporaire, "x=3\ns=5");
         QCOMPARE(std::rename(qPrintable(Temporaire), Personnel.CheminDico().c_str()), 0);
         QVERIFY(Averti.wait(10000));
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-        QVERIFY(FBoites->Vues[0].Texte.contains(QStringLiteral("ligne est coupée")));
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+        QVERIFY(FEssai->Boites.Vues[0].Texte.contains(QStringLiteral("ligne est coupée")));
         EcrireFichier(QString::fromStdString(Personnel.Dossier() + "/autre"), "rien");
-        FMode->Veille().Verifier();
-        QTRY_VERIFY(!FMode->Veille().LectureEnCours());
-        QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+        Mode()->Veille().Verifier();
+        QTRY_VERIFY(!Mode()->Veille().LectureEnCours());
+        QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
         Tracer(Pad("PbDessinMin"), TraitDroite);
         QCOMPARE(Texte(), QStringLiteral("exx"));
 

@@ -8,9 +8,9 @@
 // window opens it from the folder's gesture file; a file that cannot serve
 // gives a box, and the pads go on writing.
 #include "Application.h"
-#include "Demarrage.h"
 #include "DessinPlanche.h"
 #include "Disposition.h"
+#include "FenetreEssai.h"
 #include "OutilsPersonnel.h"
 #include "Planche.h"
 #include "UMain.h"
@@ -99,8 +99,7 @@ class TestPlanche : public QObject {
     Q_OBJECT
 
     std::unique_ptr<essais::TDossierEssai> FDossier;
-    std::unique_ptr<essais::TBoitesFactices> FBoites;
-    std::unique_ptr<TFrmMain> FFenetre;
+    std::unique_ptr<essais::TFenetreEssai> FEssai;
 
     /// The real window started in a working folder whose gesture file holds `Gestes`
     /// (none when null), shown.
@@ -124,8 +123,7 @@ void TestPlanche::initTestCase() {
 }
 
 void TestPlanche::cleanup() {
-    FFenetre.reset();
-    FBoites.reset();
+    FEssai.reset();
     FDossier.reset();
 }
 
@@ -135,12 +133,9 @@ void TestPlanche::Demarrer(const QByteArray* Gestes) {
     QVERIFY(QFile::remove(Chemin));
     if (Gestes)
         essais::EcrireFichier(Chemin, *Gestes);
-    FBoites = std::make_unique<essais::TBoitesFactices>();
-    FFenetre = std::make_unique<TFrmMain>(*FBoites);
-    QVERIFY(TDemarrage().DemarrerFenetre(*FFenetre));
-    FFenetre->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FFenetre.get()));
-    QVERIFY(FBoites->Vues.empty());
+    FEssai = std::make_unique<essais::TFenetreEssai>();
+    QVERIFY(FEssai->Demarrer());
+    QVERIFY(FEssai->Boites.Vues.empty());
 }
 
 void TestPlanche::ChaqueGesteEstPeintDansSonPaveDepartCompris() {
@@ -210,11 +205,11 @@ void TestPlanche::F1OuvreLaPlancheDuFichier() {
     QFETCH(QByteArray, Gestes);
     QVERIFY(!Gestes.isEmpty());
     Demarrer(&Gestes);
-    QVERIFY(FFenetre->ZoneTexte()->hasFocus());
-    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
+    QVERIFY(FEssai->Fenetre().ZoneTexte()->hasFocus());
+    QTest::keyClick(FEssai->Fenetre().ZoneTexte(), Qt::Key_F1);
     QCOMPARE(Planches().size(), 1);
     QWidget* Fenetre = Planches().front();
-    QCOMPARE(Fenetre->parentWidget(), FFenetre.get());
+    QCOMPARE(Fenetre->parentWidget(), &FEssai->Fenetre());
     QVERIFY(QTest::qWaitForWindowExposed(Fenetre));
     auto* Planche = Fenetre->findChild<TPlanche*>();
     QVERIFY(Planche);
@@ -231,10 +226,10 @@ void TestPlanche::F1OuvreLaPlancheDuFichier() {
     if (QTest::currentTestFailed())
         return;
 
-    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
+    QTest::keyClick(FEssai->Fenetre().ZoneTexte(), Qt::Key_F1);
     QCOMPARE(Planches(), QList<QWidget*>{Fenetre});
-    QCOMPARE(FFenetre->ZoneTexte()->toPlainText(), QString());
-    QVERIFY(FBoites->Vues.empty());
+    QCOMPARE(FEssai->Fenetre().ZoneTexte()->toPlainText(), QString());
+    QVERIFY(FEssai->Boites.Vues.empty());
 }
 
 void TestPlanche::F1SansGestesLisiblesDitPourquoi_data() {
@@ -259,21 +254,23 @@ void TestPlanche::F1SansGestesLisiblesDitPourquoi() {
     if (Cas == 3)
         QVERIFY(QDir().mkdir(FDossier->Chemin(QStringLiteral("gestes.txt"))));
 
-    QTest::keyClick(FFenetre->ZoneTexte(), Qt::Key_F1);
-    QCOMPARE(FBoites->Vues.size(), std::size_t{1});
-    QCOMPARE(FBoites->Vues[0].Genre, essais::TGenreBoite::Message);
-    QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
-    QVERIFY2(FBoites->Vues[0].Texte.contains(Attendu), qPrintable(FBoites->Vues[0].Texte));
-    QVERIFY2(FBoites->Vues[0].Texte.contains(QStringLiteral("gestes.txt »")),
-             qPrintable(FBoites->Vues[0].Texte));
+    QTest::keyClick(FEssai->Fenetre().ZoneTexte(), Qt::Key_F1);
+    QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
+    QCOMPARE(FEssai->Boites.Vues[0].Genre, essais::TGenreBoite::Message);
+    QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
+    QVERIFY2(FEssai->Boites.Vues[0].Texte.contains(Attendu),
+             qPrintable(FEssai->Boites.Vues[0].Texte));
+    QVERIFY2(FEssai->Boites.Vues[0].Texte.contains(QStringLiteral("gestes.txt »")),
+             qPrintable(FEssai->Boites.Vues[0].Texte));
     QVERIFY(Planches().isEmpty());
-    QVERIFY(FFenetre->findChild<TPlanche*>() == nullptr);
+    QVERIFY(FEssai->Fenetre().findChild<TPlanche*>() == nullptr);
 
-    essais::Tracer(FFenetre->findChild<QWidget*>(QStringLiteral("PbDessinMaj")),
+    essais::Tracer(FEssai->Fenetre().findChild<QWidget*>(QStringLiteral("PbDessinMaj")),
                    essais::TraitDroite);
-    essais::Tracer(FFenetre->findChild<QWidget*>(QStringLiteral("PbDessinMin")), essais::TraitBas);
-    QCOMPARE(FFenetre->ZoneTexte()->toPlainText(), QStringLiteral("Es"));
-    QCOMPARE(FBoites->Vues.size(), std::size_t{1});
+    essais::Tracer(FEssai->Fenetre().findChild<QWidget*>(QStringLiteral("PbDessinMin")),
+                   essais::TraitBas);
+    QCOMPARE(FEssai->Fenetre().ZoneTexte()->toPlainText(), QStringLiteral("Es"));
+    QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
 }
 
 QTEST_MAIN(TestPlanche)

@@ -7,15 +7,14 @@
 #include "EnvoiPortail.h"
 #include "EnvoiX11.h"
 #include "PadDessin.h"
+#include "SortieEnvoi.h"
 #include "UMain.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTimer>
-#include <QWindow>
 
 namespace quilby {
 
@@ -23,19 +22,6 @@ QString MessageEnvoiImpossible(const QString& Raison) {
     return QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n%1\n\n"
                           "Quilby écrit dans sa propre zone de texte.")
         .arg(Raison);
-}
-
-void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi) {
-    const bool Visible = Fenetre.isVisible();
-    Fenetre.setWindowFlag(Qt::WindowDoesNotAcceptFocus, Envoi);
-    Fenetre.setWindowFlag(Qt::WindowStaysOnTopHint, Envoi);
-    Fenetre.setAttribute(Qt::WA_ShowWithoutActivating, Envoi);
-    if (Visible) { // changing the flags hid it
-        Fenetre.show();
-        if (!Envoi) {
-            Fenetre.activateWindow();
-        }
-    }
 }
 
 bool SessionWayland() {
@@ -90,31 +76,19 @@ TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Ch
     connect(FEnvoi.get(), &TEnvoi::interrompu, this, &TModeEnvoi::Interrompre,
             Qt::QueuedConnection);
     connect(FEnvoi.get(), &TEnvoi::autorisationDemandee, this,
-            [this](bool EnCours) { GarderAuDessus(!EnCours); });
+            [this](bool EnCours) { FFenetre.GarderAuDessus(!EnCours); });
     connect(FEnvoi.get(), &TEnvoi::absentDuClavier, this, &TModeEnvoi::SignalerAbsent);
-    // A stroke's start, before the window handles its end and hands its action on.
-    for (TPadDessin* Pad : FFenetre.findChildren<TPadDessin*>()) {
-        connect(Pad, &TPadDessin::appui, this, [this](TPadDessin* P) {
-            FDernierPad = P;
-            if (FAvis) {
-                FAvis->hide();
-            }
-        });
-    }
+    connect(&FFenetre, &TFrmMain::traitCommence, this, [this](TPadDessin* Pad) {
+        FDernierPad = Pad;
+        if (FAvis) {
+            FAvis->hide();
+        }
+    });
     FEnvoi->DefinirFenetre(&FFenetre);
-    FSortie = std::make_unique<TSortieEnvoi>(*FEnvoi, FFenetre.SortieTexte());
-    Basculer(true);
-    AppliquerFenetreEnvoi(FFenetre, true);
+    FEcriture = std::make_unique<TEcritureEnvoi>(*FEnvoi, FFenetre.EcritureTexte());
+    FFenetre.DefinirEcriture(FEcriture.get());
+    FFenetre.AdapterALaSortie();
     qApp->installEventFilter(this);
-}
-
-void TModeEnvoi::Basculer(bool Envoi) {
-    FFenetre.DefinirSortie(Envoi ? FSortie.get() : nullptr);
-    QPlainTextEdit* Texte = FFenetre.ZoneTexte();
-    Texte->setFocusPolicy(Envoi ? Qt::NoFocus : Qt::StrongFocus);
-    if (Envoi) {
-        Texte->clearFocus();
-    }
 }
 
 bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
@@ -138,18 +112,8 @@ bool TModeEnvoi::eventFilter(QObject* Objet, QEvent* Evenement) {
 
 TModeEnvoi::~TModeEnvoi() {
     if (FEnvoi) {
-        Basculer(false);
+        FFenetre.DefinirEcriture(nullptr);
     }
-}
-
-// On the window already shown, through its native window alone: the widget's
-// own flags would hide it and show it again.
-void TModeEnvoi::GarderAuDessus(bool AuDessus) {
-    QWindow* Fenetre = FFenetre.windowHandle();
-    if (Fenetre == nullptr || !FEnvoi) {
-        return;
-    }
-    Fenetre->setFlag(Qt::WindowStaysOnTopHint, AuDessus);
 }
 
 QString MessageAbsentDuClavier(const QString& Caractere) {
@@ -187,13 +151,13 @@ void TModeEnvoi::Interrompre(const QString& Raison) {
         return;
     }
     // Strokes drawn from now on, while the box is open included, stay in the window.
-    Basculer(false);
-    FSortie.reset();
+    FFenetre.DefinirEcriture(nullptr);
+    FEcriture.reset();
     FEnvoi.reset();
     delete FAvis;
     FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
                             QGuiApplication::applicationDisplayName());
-    AppliquerFenetreEnvoi(FFenetre, false);
+    FFenetre.AdapterALaSortie();
 }
 
 } // namespace quilby

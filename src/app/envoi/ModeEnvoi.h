@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Envoi.h"
-#include "Sortie.h"
+#include "SortieEnvoi.h"
 
 #include <QLabel>
 #include <QObject>
@@ -74,18 +74,14 @@ protected:
 
 private:
     void Interrompre(const QString& Raison);
-    /// The window's output, the text area's focus and the window's flags for
-    /// the sending mode (`Envoi`) or the default one.
-    void Basculer(bool Envoi);
-    void GarderAuDessus(bool AuDessus);
     void SignalerAbsent(const QString& Caractere);
 
     TFrmMain& FFenetre;
     IBoitesMessage& FBoites;
     std::unique_ptr<TEnvoi> FEnvoi;
-    std::unique_ptr<TSortieEnvoi> FSortie;
-    QPointer<TPadDessin> FDernierPad; // the pad of the last stroke
-    QPointer<QLabel> FAvis;           // what the layout could not type
+    std::unique_ptr<TEcritureEnvoi> FEcriture; // the window writes through it
+    QPointer<TPadDessin> FDernierPad;          // the pad of the last stroke
+    QPointer<QLabel> FAvis;                    // what the layout could not type
     QTimer FDelaiAvis;
 };
 
@@ -98,10 +94,5 @@ QString MessageEnvoiImpossible(const QString& Raison);
 QString MessageAbsentDuClavier(const QString& Caractere);
 /// How long that notice stays, unless a stroke starts sooner.
 inline constexpr std::chrono::milliseconds DureeAvisAbsent{4000};
-
-/// Turns `Fenetre` into the sending window (no focus, above the others, shown
-/// without activation) or back into the ordinary one; a visible window is
-/// shown again, and an ordinary one activated.
-void AppliquerFenetreEnvoi(QWidget& Fenetre, bool Envoi);
 
 } // namespace quilby

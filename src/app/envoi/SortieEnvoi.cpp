@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quilby developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The sending mode's output, kept in the sending library with the senders it
-// drives: the window library knows no sender.
+#include "SortieEnvoi.h"
+
 #include "Envoi.h"
-#include "Sortie.h"
 
 namespace quilby {
 
@@ -14,16 +13,13 @@ constexpr std::uint8_t ToucheRetourArriere = 8;
 
 } // namespace
 
-void TSortieEnvoi::Ecrire(const TActionReconnue& Action) {
-    FEcho.Executer(Action, {});
+void TEcritureEnvoi::Ecrire(const TActionReconnue& Action) {
+    FEcho.Ecrire(Action);
     FEnvoi.Envoyer(Action);
 }
 
-bool TSortieEnvoi::Retirer(const TActionReconnue& Action) {
-    if (Action.Genre != arTexte) {
-        return false;
-    }
-    if (!FEcho.Reprendre()) {
+bool TEcritureEnvoi::Retirer(const TActionReconnue& Action) {
+    if (Action.Genre != arTexte || !FEcho.Retirer(Action)) {
         return false;
     }
     const TActionReconnue RetourArriere{arTouche, {}, ToucheRetourArriere};

@@ -67,7 +67,9 @@ public:
     /// must end. Call once.
     bool DemarrerFenetre(TFrmMain& Fenetre);
     /// After DemarrerFenetre: the stamp of the user's dictionary when it was read.
-    const apprentissage::TEmpreinteFichier& EmpreintePersonnelle() const noexcept { return FEmpreinte; }
+    const apprentissage::TEmpreinteFichier& EmpreintePersonnelle() const noexcept {
+        return FEmpreinte;
+    }
 
 private:
     apprentissage::TEmpreinteFichier FEmpreinte;

@@ -16,7 +16,7 @@ void TSortie::Executer(const TActionReconnue& Action, const TTraitFini& Trait) {
     if (Action.Genre != arTexte && Action.Genre != arTouche) {
         return;
     }
-    Ecrire(Action);
+    FEcriture->Ecrire(Action);
     FHistorique.push_back({Action, Trait});
     if (FHistorique.size() > HistoriqueMax) {
         FHistorique.pop_front();
@@ -24,7 +24,7 @@ void TSortie::Executer(const TActionReconnue& Action, const TTraitFini& Trait) {
 }
 
 bool TSortie::Reprendre() {
-    if (FHistorique.empty() || !Retirer(FHistorique.back().Action)) {
+    if (FHistorique.empty() || !FEcriture->Retirer(FHistorique.back().Action)) {
         return false;
     }
     FHistorique.pop_back();
@@ -33,7 +33,7 @@ bool TSortie::Reprendre() {
 
 // Inserted at the end through a cursor rather than by rewriting the whole
 // text, so the user's own editing history is kept; each gesture is one undo step.
-void TSortieTexte::Ecrire(const TActionReconnue& Action) {
+void TEcritureTexte::Ecrire(const TActionReconnue& Action) {
     FRevisionApres = -1;
     if (Action.Genre == arTouche) {
         InjecterTouche(&FTexte, Action.Touche);
@@ -54,7 +54,7 @@ void TSortieTexte::Ecrire(const TActionReconnue& Action) {
 
 // Our append is the document's last undo step exactly while its revision is
 // the one it left.
-bool TSortieTexte::Retirer(const TActionReconnue& Action) {
+bool TEcritureTexte::Retirer(const TActionReconnue& Action) {
     QTextDocument* Document = FTexte.document();
     if (Action.Genre != arTexte || FRevisionApres < 0 || Document->revision() != FRevisionApres ||
         !Document->isUndoAvailable()) {

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Where the recognised actions go: the window's text area, or another
-// application through a sender with the text area as its echo. Each output
-// remembers which stroke produced each action, and can take the last one back.
+// application through a sender with the text area as its echo. The window
+// keeps one output, which remembers which stroke produced each action and can
+// take the last one back, whichever way of writing was current.
 #pragma once
 
 #include "PadDessin.h"
@@ -16,48 +17,35 @@ class QPlainTextEdit;
 
 namespace quilby {
 
-class TEnvoi;
-
 /// One action carried out, with the stroke that produced it.
 struct TActionFaite {
     TActionReconnue Action;
     TTraitFini Trait;
 };
 
-/// An output. Executer and Reprendre run on the window's thread.
-class TSortie {
+/// A way of writing the actions: into the text area, or into another
+/// application. Runs on the window's thread.
+class TEcriture {
 public:
-    virtual ~TSortie() = default;
-
-    /// Carries out an arTexte or arTouche action produced by `Trait` and
-    /// remembers both; other kinds do nothing.
-    void Executer(const TActionReconnue& Action, const TTraitFini& Trait);
-    /// Takes the last action carried out back, when the output still can
-    /// (see Retirer). Returns false, changing nothing, when it cannot.
-    bool Reprendre();
-    /// The last actions carried out, oldest first, at most HistoriqueMax.
-    const std::deque<TActionFaite>& Historique() const noexcept { return FHistorique; }
-    static constexpr std::size_t HistoriqueMax = 64;
-
-protected:
+    virtual ~TEcriture() = default;
+    /// Writes an arTexte or arTouche action.
     virtual void Ecrire(const TActionReconnue& Action) = 0;
-    /// Undoes `Action`, the last one written. False when it cannot be undone.
+    /// Undoes `Action`, the last one written. False, changing nothing, when
+    /// it cannot be undone.
     virtual bool Retirer(const TActionReconnue& Action) = 0;
-
-private:
-    std::deque<TActionFaite> FHistorique;
+    /// True when the actions go to another application: the window then
+    /// never takes the keyboard focus, its boxes included.
+    virtual bool VersAutreApplication() const noexcept { return false; }
 };
 
-/// The window's own output: a character is appended at the end of the text
-/// area as one undo step of its own; a key is posted to the text area and
-/// acts once the stroke's handling has returned. Takes back a text it
-/// appended while nothing has changed the text since.
-class TSortieTexte final : public TSortie {
+/// Writing into the window's text area: a character is appended at the end as
+/// one undo step of its own; a key is posted to the text area and acts once
+/// the stroke's handling has returned. Takes back a text it appended while
+/// nothing has changed the text since.
+class TEcritureTexte final : public TEcriture {
 public:
-    /// `Texte` is not owned and must outlive the output.
-    explicit TSortieTexte(QPlainTextEdit& Texte) noexcept : FTexte(Texte) {}
-
-protected:
+    /// `Texte` is not owned and must outlive the writer.
+    explicit TEcritureTexte(QPlainTextEdit& Texte) noexcept : FTexte(Texte) {}
     void Ecrire(const TActionReconnue& Action) override;
     bool Retirer(const TActionReconnue& Action) override;
 
@@ -66,21 +54,35 @@ private:
     int FRevisionApres = -1; // the document's revision after our last append
 };
 
-/// quilby --envoyer's output: the action is shown by `Echo`, then typed into
-/// the focused application by `Envoi`. Takes a text back by as many
-/// backspaces, sent and echoed. Defined in the sending library.
-class TSortieEnvoi final : public TSortie {
+/// The window's output: the actions carried out, through the current writer.
+class TSortie {
 public:
-    /// Neither is owned; both must outlive the output.
-    TSortieEnvoi(TEnvoi& Envoi, TSortie& Echo) noexcept : FEnvoi(Envoi), FEcho(Echo) {}
+    /// `Texte`, the writer used when no other is set, is not owned and must
+    /// outlive the output.
+    explicit TSortie(TEcriture& Texte) noexcept : FTexte(Texte), FEcriture(&Texte) {}
 
-protected:
-    void Ecrire(const TActionReconnue& Action) override;
-    bool Retirer(const TActionReconnue& Action) override;
+    /// Carries out an arTexte or arTouche action produced by `Trait` and
+    /// remembers both; other kinds do nothing.
+    void Executer(const TActionReconnue& Action, const TTraitFini& Trait);
+    /// Takes the last action carried out back, when the writer still can
+    /// (see Retirer). Returns false, changing nothing, when it cannot.
+    bool Reprendre();
+    /// The last actions carried out, oldest first, at most HistoriqueMax.
+    const std::deque<TActionFaite>& Historique() const noexcept { return FHistorique; }
+    static constexpr std::size_t HistoriqueMax = 64;
+
+    /// Where actions are written from now on: `Ecriture` (not owned, must
+    /// outlive its use), or the text area when null. The history is kept.
+    void DefinirEcriture(TEcriture* Ecriture) noexcept {
+        FEcriture = Ecriture != nullptr ? Ecriture : &FTexte;
+    }
+    /// True when the current writer writes into another application.
+    bool VersAutreApplication() const noexcept { return FEcriture->VersAutreApplication(); }
 
 private:
-    TEnvoi& FEnvoi;
-    TSortie& FEcho;
+    TEcriture& FTexte;
+    TEcriture* FEcriture;
+    std::deque<TActionFaite> FHistorique;
 };
 
 } // namespace quilby

@@ -6,12 +6,12 @@
 #include "Annulation.h"
 #include "Application.h"
 #include "BoitesMessage.h"
-#include "FichiersDemarrage.h"
 #include "Disposition.h"
+#include "DonneesLivrees.h"
 #include "Elements.h"
+#include "FichiersDemarrage.h"
 #include "Glissement.h"
 #include "PadDessin.h"
-#include "DonneesLivrees.h"
 #include "Planche.h"
 #include "Skin.h"
 
@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QWindow>
 
 namespace quilby {
 
@@ -58,8 +59,8 @@ TFrmMain::TFrmMain(IBoitesMessage& Boites, QWidget* Parent)
         connect(Pad, &TPadDessin::appui, this, &TFrmMain::PbDessinMouseDown);
         connect(Pad, &TPadDessin::termine, this, &TFrmMain::PbDessinMouseUp);
     }
-    FSortieTexte = std::make_unique<TSortieTexte>(*MmText);
-    FSortie = FSortieTexte.get();
+    FEcritureTexte = std::make_unique<TEcritureTexte>(*MmText);
+    FSortie = std::make_unique<TSortie>(*FEcritureTexte);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -213,12 +214,42 @@ const std::string& TFrmMain::Trace() const noexcept {
     return PbDessinMaj->Trace().empty() ? PbDessinMin->Trace() : PbDessinMaj->Trace();
 }
 
-void TFrmMain::DefinirSortie(TSortie* Sortie) noexcept {
-    FSortie = Sortie != nullptr ? Sortie : FSortieTexte.get();
+void TFrmMain::DefinirEcriture(TEcriture* Ecriture) {
+    FSortie->DefinirEcriture(Ecriture);
+    const bool Ailleurs = FSortie->VersAutreApplication();
+    MmText->setFocusPolicy(Ailleurs ? Qt::NoFocus : Qt::StrongFocus);
+    if (Ailleurs) {
+        MmText->clearFocus();
+    }
+}
+
+void TFrmMain::AdapterALaSortie() {
+    const bool Ailleurs = FSortie->VersAutreApplication();
+    const bool Visible = isVisible();
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, Ailleurs);
+    setWindowFlag(Qt::WindowStaysOnTopHint, Ailleurs);
+    setAttribute(Qt::WA_ShowWithoutActivating, Ailleurs);
+    if (Visible) { // changing the flags hid it
+        show();
+        if (!Ailleurs) {
+            activateWindow();
+        }
+    }
+}
+
+// On the window already shown, through its native window alone: the widget's
+// own flags would hide it and show it again.
+void TFrmMain::GarderAuDessus(bool AuDessus) {
+    QWindow* Fenetre = windowHandle();
+    if (Fenetre == nullptr || !FSortie->VersAutreApplication()) {
+        return;
+    }
+    Fenetre->setFlag(Qt::WindowStaysOnTopHint, AuDessus);
 }
 
 void TFrmMain::PbDessinMouseDown(TPadDessin* Sender, QPoint) {
     (Sender == PbDessinMin ? PbDessinMaj : PbDessinMin)->hide();
+    emit traitCommence(Sender);
 }
 
 void TFrmMain::PbDessinMouseUp(TPadDessin* Sender, const TTraitFini& Trait) {

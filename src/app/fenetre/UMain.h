@@ -62,12 +62,26 @@ public:
 
     /// The text area, shown in both modes.
     QPlainTextEdit* ZoneTexte() const noexcept { return MmText; }
-    /// The window's own output into the text area.
-    TSortie& SortieTexte() noexcept { return *FSortieTexte; }
-    /// Where finished strokes' actions go from now on: `Sortie` (not owned),
-    /// or the text area when null, as at start.
-    void DefinirSortie(TSortie* Sortie) noexcept;
+    /// Writing into the text area: the default writer, and the echo of the
+    /// others.
+    TEcriture& EcritureTexte() noexcept { return *FEcritureTexte; }
+    /// The one output finished strokes' actions go to, with their history.
     TSortie& Sortie() noexcept { return *FSortie; }
+    /// Where finished strokes' actions are written from now on: `Ecriture`
+    /// (not owned, must outlive its use), or the text area when null, as at
+    /// start. A writer into another application takes the keyboard focus
+    /// from the text area, so that keys a compositor delivers to it anyway do
+    /// not write a second time.
+    void DefinirEcriture(TEcriture* Ecriture);
+    /// Makes the window what its output needs: one that never takes the
+    /// keyboard focus and stays above the others, shown without activation,
+    /// while it writes into another application; an ordinary one otherwise.
+    /// A visible window is shown again, and an ordinary one activated.
+    void AdapterALaSortie();
+    /// While it writes into another application: whether the window stays
+    /// above the others. Off while the desktop asks the user whether Quilby
+    /// may type, so that its question shows above the window.
+    void GarderAuDessus(bool AuDessus);
 
 public slots:
     /// Quit after confirmation: on Oui, releases the dictionary and asks for
@@ -83,6 +97,8 @@ public slots:
     void PbDessinMouseUp(quilby::TPadDessin* Sender, const quilby::TTraitFini& Trait);
 
 signals:
+    /// A stroke started on `Pad`: before the window handles its end.
+    void traitCommence(quilby::TPadDessin* Pad);
     /// The application should end with `Statut` once the current event is handled.
     void terminaisonDemandee(int Statut);
 
@@ -108,8 +124,8 @@ private:
 
     TSkin FSkin;
     TReconnaisseur FReconnaisseur;
-    std::unique_ptr<TSortieTexte> FSortieTexte;
-    TSortie* FSortie = nullptr;
+    std::unique_ptr<TEcritureTexte> FEcritureTexte;
+    std::unique_ptr<TSortie> FSortie;
     bool FDejaMontree = false;
 };
 

@@ -151,7 +151,7 @@ TChoixCorrection* TCorrection::Ouvrir() {
         }
     }
     const std::string& Lu = FCible->Action.Texte;
-    const bool SansFocus = FFenetre.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    const bool SansFocus = FFenetre.Sortie().VersAutreApplication();
     FChoix = new TChoixCorrection(Lu, Proches, ValeursAffichees(*Dico), Majuscules, SansFocus,
                                   &FFenetre);
     connect(FChoix, &TChoixCorrection::choisi, this, &TCorrection::Corriger);

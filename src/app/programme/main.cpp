@@ -9,19 +9,15 @@
 // --enregistrer records sample strokes.
 #include "Application.h"
 #include "BoitesMessage.h"
-#include "Demarrage.h"
 #include "Enregistrement.h"
 #include "FenetreApprentissage.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
-#include "ModePersonnel.h"
 #include "Planche.h"
+#include "SessionFenetre.h"
 #include "UMain.h"
 
-#include <QDir>
-
-#include <memory>
-#include <optional>
+#include <utility>
 
 int main(int argc, char** argv) {
     const quilby::TLigneCommande Options = quilby::LireLigneCommande(argc, argv);
@@ -46,31 +42,26 @@ int main(int argc, char** argv) {
         quilby::TraduireQtEnFrancais();
         return quilby::ExecuterPlanche();
     }
-    std::optional<quilby::apprentissage::TDicoPersonnel> Personnel;
+    quilby::TOptionsSession Session;
     if (Options.Personnel) {
-        Personnel.emplace();
+        Session.Personnel.emplace();
     }
+    if (Options.Envoyer) {
+        Session.Envoi = [] { return quilby::ChoisirEnvoi(); };
+    }
+    quilby::TBoitesMessageQt Boites;
     // What start-up reads goes beside what it builds, on the other cores.
-    quilby::TDemarrage Demarrage(Personnel);
+    quilby::TSessionFenetre Fenetre(Boites, std::move(Session));
     Application.setDesktopFileName(QStringLiteral("io.github.quilby.Quilby"));
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
-    quilby::TBoitesMessageQt Boites;
-    quilby::TFrmMain FrmMain(Boites);
+    quilby::TFrmMain& FrmMain = Fenetre.Fenetre();
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
-    if (!Demarrage.DemarrerFenetre(FrmMain)) {
+    if (!Fenetre.Demarrer()) {
         return 1;
     }
-    const auto Envoi =
-        Options.Envoyer ? std::make_unique<quilby::TModeEnvoi>(FrmMain, Boites) : nullptr;
-    const auto ModePersonnel =
-        Personnel
-            ? std::make_unique<quilby::TModePersonnel>(FrmMain, Boites, *Personnel,
-                                                       Demarrage.EmpreintePersonnelle(),
-                                                       QDir::currentPath().toStdString() + "/")
-            : nullptr;
     FrmMain.show();
     return Application.exec();
 }
