@@ -206,16 +206,4 @@ QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Er
     return Fenetre;
 }
 
-int ExecuterPlanche() {
-    TBoitesMessageQt Boites;
-    const QString Fichier = QString::fromLatin1(FichierGestes);
-    QString Erreur;
-    QGuiApplication::setWindowIcon(IconeQuilby());
-    if (!OuvrirPlanche(nullptr, DossierDonnees(Fichier) + Fichier, &Erreur)) {
-        Boites.AfficherMessage(Erreur, QGuiApplication::applicationDisplayName());
-        return 1;
-    }
-    return QCoreApplication::exec();
-}
-
 } // namespace quilby

@@ -79,9 +79,4 @@ private:
 /// stroke. The window deletes itself when closed.
 QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Erreur = nullptr);
 
-/// quilby --planche: the chart alone, drawn from the shipped gesture file
-/// (DossierDonnees), until it is closed. Returns 0, or 1 after a box when the
-/// file cannot be read.
-int ExecuterPlanche();
-
 } // namespace quilby

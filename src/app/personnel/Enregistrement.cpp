@@ -136,30 +136,4 @@ void TFenetreEnregistrement::Enregistrer(TPadDessin*, const TTraitFini& Trait) {
     }
 }
 
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs) {
-    QStringList Liste;
-    for (const std::string& Valeur : Valeurs) {
-        // Values are dictionary bytes: each byte stands for itself.
-        Liste.append(QString::fromLatin1(Valeur.data(), static_cast<qsizetype>(Valeur.size())));
-    }
-    bool EchecEcriture = false;
-    auto Ecrire = [&](const std::string& Ligne) {
-        if (std::fwrite(Ligne.data(), 1, Ligne.size(), stdout) != Ligne.size() ||
-            std::fflush(stdout) != 0) {
-            EchecEcriture = true;
-        }
-    };
-    QGuiApplication::setWindowIcon(IconeQuilby());
-    TFenetreEnregistrement Fenetre(Liste, Ecrire);
-    QObject::connect(&Fenetre, &TFenetreEnregistrement::termine, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    Fenetre.show();
-    QCoreApplication::exec();
-    if (EchecEcriture) {
-        std::fputs("quilby: erreur d'écriture des tracés\n", stderr);
-        return 2;
-    }
-    return 0;
-}
-
 } // namespace quilby

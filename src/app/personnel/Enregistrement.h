@@ -64,12 +64,4 @@ private:
     int FNombre = 0;
 };
 
-/// quilby --enregistrer: the recording window for `Valeurs` (dictionary
-/// bytes; none: the value is typed), each sample line written and flushed on
-/// standard output as it is drawn, so that nothing is lost if the window is
-/// killed. Runs the application's event loop until the window closes or the
-/// list is done. Returns 0, or 2 after "erreur d'écriture des tracés" on
-/// standard error when a write failed.
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs);
-
 } // namespace quilby

@@ -45,6 +45,21 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     : QWidget(Parent), FBoites(Boites),
       FVeille(FReconnaisseur, Personnel, CheminLivre, std::nullopt),
       FApprentissage(Personnel, CheminModeles) {
+    RemplirSymboles(std::move(Modeles), Marques);
+    setObjectName(QStringLiteral("FenetreApprentissage"));
+    setWindowTitle(QStringLiteral("Apprendre mon écriture"));
+    auto* Disposition = new QHBoxLayout(this);
+    Disposition->addWidget(CreerListe());
+    Disposition->addLayout(CreerColonne(), 1);
+    Relier();
+    FListe->setCurrentRow(FCourant);
+    MettreAJour();
+    FVeille.Verifier(); // the first read, in its thread
+}
+
+// One row a value, in the templates' order; the first marked one is current.
+void TFenetreApprentissage::RemplirSymboles(std::vector<ap::TGeste> Modeles,
+                                            const std::vector<std::string>& Marques) {
     for (ap::TGeste& Modele : Modeles) {
         const bool Vu = std::any_of(FSymboles.begin(), FSymboles.end(), [&](const TSymbole& S) {
             return S.Modele.Valeur == Modele.Valeur;
@@ -60,11 +75,9 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     const auto Premier = std::find_if(FSymboles.begin(), FSymboles.end(),
                                       [](const TSymbole& S) { return S.Marque; });
     FCourant = Premier != FSymboles.end() ? static_cast<int>(Premier - FSymboles.begin()) : 0;
+}
 
-    setObjectName(QStringLiteral("FenetreApprentissage"));
-    setWindowTitle(QStringLiteral("Apprendre mon écriture"));
-    auto* Disposition = new QHBoxLayout(this);
-
+QListWidget* TFenetreApprentissage::CreerListe() {
     FListe = new QListWidget(this);
     FListe->setObjectName(QStringLiteral("Symboles"));
     FListe->setToolTip(QStringLiteral("Cochez les symboles à apprendre"));
@@ -74,8 +87,12 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
         Element->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         MettreAJourElement(static_cast<int>(I));
     }
-    Disposition->addWidget(FListe);
+    return FListe;
+}
 
+// The instruction, the template beside the pad, a row a sample, the button
+// and the report.
+QVBoxLayout* TFenetreApprentissage::CreerColonne() {
     auto* Colonne = new QVBoxLayout;
     FConsigne = new QLabel(this);
     FConsigne->setObjectName(QStringLiteral("Consigne"));
@@ -92,17 +109,7 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     Dessins->addStretch();
     Colonne->addLayout(Dessins);
     for (int I = 0; I < EchantillonsParSymbole; ++I) {
-        auto* Rangee = new QHBoxLayout;
-        FLectures[I] = new QLabel(this);
-        FLectures[I]->setObjectName(QStringLiteral("Lecture%1").arg(I + 1));
-        FLectures[I]->setTextFormat(Qt::PlainText);
-        FRefaire[I] = new QPushButton(QStringLiteral("Refaire"), this);
-        FRefaire[I]->setObjectName(QStringLiteral("Refaire%1").arg(I + 1));
-        FRefaire[I]->setAccessibleName(QStringLiteral("Refaire le tracé %1").arg(I + 1));
-        connect(FRefaire[I], &QPushButton::clicked, this, [this, I] { Refaire(I); });
-        Rangee->addWidget(FLectures[I], 1);
-        Rangee->addWidget(FRefaire[I]);
-        Colonne->addLayout(Rangee);
+        Colonne->addLayout(CreerRangee(I));
     }
     FBoutonApprendre = new QPushButton(QStringLiteral("Apprendre"), this);
     FBoutonApprendre->setObjectName(QStringLiteral("Apprendre"));
@@ -116,8 +123,25 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     FBilan->setMinimumHeight(5 * fontMetrics().height());
     FBilan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Colonne->addWidget(FBilan, 1);
-    Disposition->addLayout(Colonne, 1);
+    return Colonne;
+}
 
+// Sample `I`: how it read, and the button that draws it again.
+QHBoxLayout* TFenetreApprentissage::CreerRangee(int I) {
+    auto* Rangee = new QHBoxLayout;
+    FLectures[I] = new QLabel(this);
+    FLectures[I]->setObjectName(QStringLiteral("Lecture%1").arg(I + 1));
+    FLectures[I]->setTextFormat(Qt::PlainText);
+    FRefaire[I] = new QPushButton(QStringLiteral("Refaire"), this);
+    FRefaire[I]->setObjectName(QStringLiteral("Refaire%1").arg(I + 1));
+    FRefaire[I]->setAccessibleName(QStringLiteral("Refaire le tracé %1").arg(I + 1));
+    connect(FRefaire[I], &QPushButton::clicked, this, [this, I] { Refaire(I); });
+    Rangee->addWidget(FLectures[I], 1);
+    Rangee->addWidget(FRefaire[I]);
+    return Rangee;
+}
+
+void TFenetreApprentissage::Relier() {
     connect(FListe, &QListWidget::currentRowChanged, this, [this](int Ligne) {
         if (Ligne >= 0 && Ligne != FCourant) {
             FCourant = Ligne;
@@ -144,9 +168,6 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
     connect(&FVeille, &TVeilleDico::avertissement, this, [this](const QString& Message) {
         FBoites.AfficherMessage(Message, QGuiApplication::applicationDisplayName());
     });
-    FListe->setCurrentRow(FCourant);
-    MettreAJour();
-    FVeille.Verifier(); // the first read, in its thread
 }
 
 TFenetreApprentissage::~TFenetreApprentissage() = default;
@@ -421,34 +442,6 @@ void TFenetreApprentissage::MettreAJour() {
     }
     FBoutonApprendre->setEnabled(!FOccupe && std::any_of(FSymboles.begin(), FSymboles.end(),
                                                          [](const auto& S) { return S.Marque; }));
-}
-
-int ExecuterApprentissage(const std::vector<std::string>& Marques) {
-    TBoitesMessageQt Boites;
-    const QString Dossier = DossierDonnees(QString::fromLatin1(FichierGestes));
-    const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
-    std::vector<ap::TGeste> Modeles;
-    ap::TResultatPersonnel Lecture = ap::LireModeles(CheminModeles, Modeles);
-    if (Lecture && Modeles.empty()) {
-        Lecture.Echec = ap::TEchecPersonnel::Abime;
-        Lecture.Operation = ap::TOperationPersonnelle::LectureModeles;
-        Lecture.Chemin = CheminModeles;
-        Lecture.Detail = "il ne contient aucun geste";
-    }
-    if (!Lecture) {
-        Boites.AfficherMessage(TexteMessagePersonnel(Lecture),
-                               QGuiApplication::applicationDisplayName());
-        return 1;
-    }
-    QGuiApplication::setWindowIcon(IconeQuilby());
-    const std::string CheminLivre =
-        (Dossier + QGuiApplication::applicationDisplayName() + QStringLiteral(".dico"))
-            .toStdString();
-    TFenetreApprentissage Fenetre(std::move(Modeles), ap::TDicoPersonnel(), CheminLivre,
-                                  CheminModeles, Marques, Boites);
-    Boites.DefinirParent(&Fenetre);
-    Fenetre.show();
-    return QCoreApplication::exec();
 }
 
 } // namespace quilby

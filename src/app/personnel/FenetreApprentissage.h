@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quilby {
 
@@ -95,6 +97,14 @@ private:
         int Nombre() const;
     };
 
+    // The window's parts, built once by the constructor.
+    void RemplirSymboles(std::vector<apprentissage::TGeste> Modeles,
+                         const std::vector<std::string>& Marques);
+    QListWidget* CreerListe();
+    QVBoxLayout* CreerColonne();
+    QHBoxLayout* CreerRangee(int I);
+    void Relier();
+
     void Tracer(TPadDessin* Pad, const TTraitFini& Trait);
     void Avancer();
     void Appris(const TBilanApprentissage& Bilan);
@@ -125,11 +135,5 @@ private:
     QPushButton* FBoutonApprendre = nullptr;
     QLabel* FBilan = nullptr;
 };
-
-/// quilby --apprendre: reads the shipped templates beside the shipped
-/// dictionary (DossierDonnees), opens the teaching window with `Marques`
-/// marked and runs the event loop until it is closed. Returns 0, or 1 after a
-/// box when the templates cannot be read.
-int ExecuterApprentissage(const std::vector<std::string>& Marques);
 
 } // namespace quilby

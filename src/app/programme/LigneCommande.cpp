@@ -111,6 +111,51 @@ TLigneCommande Aide() {
     return Resultat;
 }
 
+// Why a long option that did not read is refused.
+std::string ProblemeOption(const TOptionLue& Lue, std::string_view Argument) {
+    switch (Lue.Etat) {
+    case TOptionLue::TEtat::Reconnue:
+        break;
+    case TOptionLue::TEtat::Inconnue:
+        return "option inconnue " + Cite(Argument);
+    case TOptionLue::TEtat::Ambigue:
+        return "option ambiguë " + Cite(Argument);
+    case TOptionLue::TEtat::ValeurEnTrop:
+        return "l'option " + Cite(Lue.Nom) + " ne prend pas d'argument";
+    case TOptionLue::TEtat::ValeurManquante:
+        return "l'option " + Cite(Lue.Nom) + " demande un argument";
+    }
+    return {};
+}
+
+// Options that cannot go together: empty when they all can. The windows
+// that replace the pad go alone.
+std::string Incompatibilite(const TLigneCommande& Resultat) {
+    const std::pair<bool, std::string_view> Fenetres[] = {{Resultat.Enregistrer, "--enregistrer"},
+                                                          {Resultat.Apprendre, "--apprendre"},
+                                                          {Resultat.Planche, "--planche"}};
+    const std::pair<bool, std::string_view> Pad[] = {{Resultat.Envoyer, "--envoyer"},
+                                                     {Resultat.Personnel, "--personnel"}};
+    std::string_view Fenetre;
+    for (const auto& [Donnee, Nom] : Fenetres) {
+        if (Donnee && !Fenetre.empty()) {
+            return std::string(Fenetre) + " et " + std::string(Nom) + " s'excluent";
+        }
+        if (Donnee) {
+            Fenetre = Nom;
+        }
+    }
+    for (const auto& [Donnee, Nom] : Pad) {
+        if (Donnee && !Fenetre.empty()) {
+            return std::string(Nom) + " et " + std::string(Fenetre) + " s'excluent";
+        }
+    }
+    if (Resultat.Valeurs && !Resultat.Enregistrer && !Resultat.Apprendre) {
+        return "--valeurs ne sert qu'avec --enregistrer ou --apprendre";
+    }
+    return {};
+}
+
 } // namespace
 
 TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments) {
@@ -132,17 +177,8 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             return ErreurUsage("option inconnue " + Cite(Argument));
         }
         const TOptionLue Lue = LireOptionLongue(Argument, OptionsLongues);
-        switch (Lue.Etat) {
-        case TOptionLue::TEtat::Reconnue:
-            break;
-        case TOptionLue::TEtat::Inconnue:
-            return ErreurUsage("option inconnue " + Cite(Argument));
-        case TOptionLue::TEtat::Ambigue:
-            return ErreurUsage("option ambiguë " + Cite(Argument));
-        case TOptionLue::TEtat::ValeurEnTrop:
-            return ErreurUsage("l'option " + Cite(Lue.Nom) + " ne prend pas d'argument");
-        case TOptionLue::TEtat::ValeurManquante:
-            return ErreurUsage("l'option " + Cite(Lue.Nom) + " demande un argument");
+        if (Lue.Etat != TOptionLue::TEtat::Reconnue) {
+            return ErreurUsage(ProblemeOption(Lue, Argument));
         }
         switch (static_cast<TOption>(Lue.Index)) {
         case TOption::Envoyer:
@@ -171,28 +207,8 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
             return Resultat;
         }
     }
-    // The windows that replace the pad go alone.
-    const std::pair<bool, std::string_view> Fenetres[] = {{Resultat.Enregistrer, "--enregistrer"},
-                                                          {Resultat.Apprendre, "--apprendre"},
-                                                          {Resultat.Planche, "--planche"}};
-    const std::pair<bool, std::string_view> Pad[] = {{Resultat.Envoyer, "--envoyer"},
-                                                     {Resultat.Personnel, "--personnel"}};
-    std::string_view Fenetre;
-    for (const auto& [Donnee, Nom] : Fenetres) {
-        if (Donnee && !Fenetre.empty()) {
-            return ErreurUsage(std::string(Fenetre) + " et " + std::string(Nom) + " s'excluent");
-        }
-        if (Donnee) {
-            Fenetre = Nom;
-        }
-    }
-    for (const auto& [Donnee, Nom] : Pad) {
-        if (Donnee && !Fenetre.empty()) {
-            return ErreurUsage(std::string(Nom) + " et " + std::string(Fenetre) + " s'excluent");
-        }
-    }
-    if (Resultat.Valeurs && !Resultat.Enregistrer && !Resultat.Apprendre) {
-        return ErreurUsage("--valeurs ne sert qu'avec --enregistrer ou --apprendre");
+    if (const std::string Probleme = Incompatibilite(Resultat); !Probleme.empty()) {
+        return ErreurUsage(Probleme);
     }
     if (Resultat.Valeurs) {
         std::string Probleme;

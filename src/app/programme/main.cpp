@@ -9,11 +9,9 @@
 // --enregistrer records sample strokes.
 #include "Application.h"
 #include "BoitesMessage.h"
-#include "Enregistrement.h"
-#include "FenetreApprentissage.h"
+#include "Lancements.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
-#include "Planche.h"
 #include "SessionFenetre.h"
 #include "UMain.h"
 
