@@ -9,6 +9,7 @@
 #     tests      programme, and what the test suite, the release preset's benchmarks and the
 #                Debian package's build and checks use (scripts/test.sh); the default
 #     fuzz       programme, and clang with libFuzzer's runtime (fuzz/run.sh)
+#     format     clang-format, which scripts/format.sh runs
 #
 # Idempotent, and silent when nothing is missing. Otherwise it names the missing packages and
 # lets apt show its progress; root installs directly, anyone else through sudo.
@@ -56,6 +57,7 @@ tests=(
 )
 # The release's own clang (14 on Debian 12, 19 on 13), through Debian's version-less names.
 fuzz=(clang libclang-rt-dev)
+format=(clang-format)
 
 ensembles=("$@")
 [ ${#ensembles[@]} -eq 0 ] && ensembles=(tests)
@@ -65,8 +67,9 @@ for e in "${ensembles[@]}"; do
     programme) paquets+=("${programme[@]}") ;;
     tests) paquets+=("${programme[@]}" "${tests[@]}") ;;
     fuzz) paquets+=("${programme[@]}" "${fuzz[@]}") ;;
+    format) paquets+=("${format[@]}") ;;
     *)
-        echo "usage : $0 [programme|tests|fuzz]..." >&2
+        echo "usage : $0 [programme|tests|fuzz|format]..." >&2
         exit 2
         ;;
     esac
