@@ -173,25 +173,12 @@ def cas_capture(c):
                      "-compose", "CopyOpacity", "-composite", "-strip", c.args.sortie])
 
 
-def cas_apprendre(c):
-    """The o drawn backwards reads as 0. Taught in the teaching window (three samples, then
-    "Apprendre"), it reads as o in the pad that was running meanwhile with --personnel, and in one
-    started afterwards."""
+def apprendre(c, dossier, trace, lu_avant):
+    """Teaches `trace` as o in the teaching window (quilby --apprendre --valeurs=o): three
+    samples, the first read as `lu_avant`, then "Apprendre"; the user's dictionary and samples
+    are saved. The window is closed afterwards."""
     bureau, a11y = c.bureau, c.bureau.a11y
-    d = c.dossier(("Quilby.dico", "Fond.bmp", "gestes.txt"))
-    personnel = Path(bureau.env["XDG_DATA_HOME"]) / "quilby"
-    o_envers = list(reversed(c.alphabet.geste("o")))
-    pad = c.lancer_fenetre(dossier=d, arguments=["--personnel"])
-    pad.dessiner(MIN, o_envers)
-    avant = pad.texte()
-    verifier(len(avant) == 1 and avant != "o",
-             f"le o à l'envers lu {avant!r} avec le dictionnaire livré : rien à apprendre")
-
-    ecole = c.lancer(dossier=d, arguments=["--apprendre", "--valeurs=o"])
-
-    def fenetre_ecole():
-        return next((f for f in bureau.fenetres(ecole.pid)
-                     if bureau.nom_fenetre(f).startswith("Apprendre mon écriture")), None)
+    ecole = c.lancer(dossier=dossier, arguments=["--apprendre", "--valeurs=o"])
 
     def nomme(nom, role=None):
         return lambda: a11y.premier(ecole.pid, lambda o: o.get_name() == nom
@@ -200,26 +187,44 @@ def cas_apprendre(c):
     def libelle(debut):
         return lambda: next(iter(a11y.libelles(ecole.pid, debut)), None)
 
+    def fenetre_ecole():
+        return next((f for f in bureau.fenetres(ecole.pid)
+                     if bureau.nom_fenetre(f).startswith("Apprendre mon écriture")), None)
+
     fenetre = attendre(fenetre_ecole, DELAI, "la fenêtre d'apprentissage")
     zone = attendre(nomme("Zone de dessin"), DELAI, "la zone de dessin par l'accessibilité")
     zx, zy, _, _ = a11y.etendue(zone)
     for n in range(1, 4):
-        bureau.trace([(zx + x, zy + y) for x, y in o_envers])
+        bureau.trace([(zx + x, zy + y) for x, y in trace])
         if n == 1:
             lu = attendre(libelle("Tracé 1 : lu"), DELAI, "la lecture du premier tracé")
-            verifier(lu == f"Tracé 1 : lu « {avant} » — mal lu", f"première lecture : {lu!r}")
+            verifier(lu == f"Tracé 1 : lu « {lu_avant} » — mal lu", f"première lecture : {lu!r}")
     bx, by, bw, bh = a11y.etendue(attendre(nomme("Apprendre", "push-button"), DELAI,
                                            "le bouton Apprendre"))
     bureau.clic(bx + bw // 2, by + bh // 2)
     bilan = attendre(libelle("Votre dictionnaire personnel"), 120, "la fin de l'apprentissage")
     verifier("appris : « o »" in bilan, f"bilan : {bilan!r}")
+    ecole.arreter()  # out of the way of the pad
+    attendre(lambda: fenetre not in bureau.fenetres(ecole.pid) or not ecole.vivant(),
+             DELAI, "la fenêtre d'apprentissage fermée")
+
+
+def cas_apprendre(c):
+    """The o drawn backwards reads as 0. Taught in the teaching window, it reads as o in the pad
+    that was running meanwhile with --personnel, and in one started afterwards."""
+    d = c.dossier(("Quilby.dico", "Fond.bmp", "gestes.txt"))
+    personnel = Path(c.bureau.env["XDG_DATA_HOME"]) / "quilby"
+    o_envers = list(reversed(c.alphabet.geste("o")))
+    pad = c.lancer_fenetre(dossier=d, arguments=["--personnel"])
+    pad.dessiner(MIN, o_envers)
+    avant = pad.texte()
+    verifier(len(avant) == 1 and avant != "o",
+             f"le o à l'envers lu {avant!r} avec le dictionnaire livré : rien à apprendre")
+    apprendre(c, d, o_envers, avant)
     echantillons = (personnel / "echantillons.txt").read_text(encoding="latin-1").splitlines()
     verifier(len(echantillons) == 3 and all(e.startswith("o\t") for e in echantillons),
              f"tracés enregistrés : {echantillons!r}")
     verifier((personnel / "Quilby.dico").is_file(), "pas de dictionnaire personnel")
-    ecole.arreter()  # out of the way of the pad
-    attendre(lambda: fenetre not in bureau.fenetres(ecole.pid) or not ecole.vivant(),
-             DELAI, "la fenêtre d'apprentissage fermée")
 
     # The running pad took the new dictionary when it was saved: its reading in a thread of
     # its own may still be under way for the first stroke after the save.

@@ -242,6 +242,34 @@ def cas_arret(c):
     verifier(recepteur.dernier()["repetes"] == 0, "une touche s'est répétée chez le récepteur")
 
 
+def jeton_ecrit(fichier):
+    """The token file as written last: (its inode, its text), or None; written anew, it is a
+    new file renamed over the old one."""
+    try:
+        return os.stat(fichier).st_ino, fichier.read_text()
+    except FileNotFoundError:
+        return None
+
+
+def relancer(c, fichier, dialogue):
+    """Starts Quilby again; the portal asks again only if `dialogue`. Returns the program once it
+    has written the token of that start over the one in `fichier`."""
+    session, avant = c.bureau, jeton_ecrit(fichier)
+    app = lancer_quilby(c)
+    if dialogue:
+        session.autoriser(session.attendre_dialogue())
+        attendre(c.recepteur.actif, 10, "le focus revient au récepteur après le dialogue")
+
+    def fini():
+        verifier(dialogue or session.dialogue() is None,
+                 "le dialogue du portail revient malgré le jeton")
+        return jeton_ecrit(fichier) not in (None, avant)
+
+    attendre(fini, DELAI, lambda: f"le jeton de ce démarrage est gardé ; le fichier : "
+                                  f"{jeton_ecrit(fichier)}")
+    return app
+
+
 def cas_memoire(c):
     """A portal that remembers (version 2 of its remote desktop interface, from Debian 13 on):
     its dialog offers to remember the grant, ticked; once allowed, the next starts type with no
@@ -255,31 +283,6 @@ def cas_memoire(c):
         raise Saut(f"le portail de cette machine a la version {version} du bureau à distance : "
                    "il ne retient pas l'accord")
     fichier = Path(session.env["XDG_STATE_HOME"]) / "quilby" / "jeton-portail"
-
-    def ecrit():
-        """The token file as written last: (its inode, its text); written anew, it is a new
-        file renamed over the old one."""
-        try:
-            return os.stat(fichier).st_ino, fichier.read_text()
-        except FileNotFoundError:
-            return None
-
-    def demarrer(avant, dialogue):
-        """Starts Quilby; the portal asks again only if `dialogue`. Returns the program once it
-        has written the token of that start over `avant`."""
-        app = lancer_quilby(c)
-        if dialogue:
-            session.autoriser(session.attendre_dialogue())
-            attendre(recepteur.actif, 10, "le focus revient au récepteur après le dialogue")
-
-        def fini():
-            verifier(dialogue or session.dialogue() is None,
-                     "le dialogue du portail revient malgré le jeton")
-            return ecrit() not in (None, avant)
-        attendre(fini, DELAI, lambda: f"le jeton de ce démarrage est gardé ; le fichier : "
-                                      f"{ecrit()}")
-        return app
-
     app = lancer_quilby(c)
     dialogue = session.attendre_dialogue()
     retenir = session.partie(dialogue, "check-box", "Remember this selection")
@@ -288,12 +291,12 @@ def cas_memoire(c):
     attendre(recepteur.actif, 10, "le focus revient au récepteur après le dialogue")
     depuis = recepteur.repere()
     ecrire(c, app, [(MAJ, "h")], depuis)
-    attendre(ecrit, 10, "le jeton est gardé")
+    attendre(lambda: jeton_ecrit(fichier), 10, "le jeton est gardé")
     app.arreter()
 
     # Twice with no dialog, the focus never leaving the receiver.
     for lettre, texte in (("i", "H"), ("t", "Hi")):
-        app = demarrer(ecrit(), dialogue=False)
+        app = relancer(c, fichier, dialogue=False)
         ecrire(c, app, [(MIN, lettre)], depuis, texte)
         app.arreter()
 
@@ -302,8 +305,8 @@ def cas_memoire(c):
     texte = "Hit"
     for lettre, garde in (("s", str(uuid.uuid4())), ("e", "jeton-abime")):
         fichier.write_text(garde)
-        app = demarrer(ecrit(), dialogue=True)
-        verifier(ecrit()[1] != garde, f"le jeton refusé {garde!r} est gardé")
+        app = relancer(c, fichier, dialogue=True)
+        verifier(jeton_ecrit(fichier)[1] != garde, f"le jeton refusé {garde!r} est gardé")
         ecrire(c, app, [(MIN, lettre)], recepteur.repere(), texte)
         app.verifier_zone(lettre, "la zone de texte de quilby")
         texte += lettre
