@@ -9,7 +9,11 @@ its kiosk in a window of an X desktop, bureau_weston.Kiosque), a GNOME session
 Points are screen pixels. A window is what `fenetres` gives: an X window id where the program's
 windows are X windows (Xvfb, Xwayland), a stand-in elsewhere. Keys are named as xdotool names
 them ("Return", "ctrl+a"). What a desktop cannot do raises NotImplementedError: a case that asks
-it runs on the wrong desktop."""
+it runs on the wrong desktop.
+
+A desktop also offers what it alone has, for the cases that check it and run there alone: an X
+display's window shapes, properties and keyboard map (BureauX11), a session's portal dialog
+(SessionGnome, and KDE's, which shows none)."""
 
 import shutil
 import subprocess

@@ -61,7 +61,7 @@ def cas_titre(c):
     """The main window is named "Quilby" in WM_NAME too, the name window lists and `xdotool
     search --name` read: the search finds the main window, and no other shown window."""
     app = c.lancer_fenetre()
-    nom = c.bureau.sortie(["xprop", "-id", app.fenetre, "WM_NAME"]).strip()
+    nom = c.bureau.propriete(app.fenetre, "WM_NAME").strip()
     verifier(re.fullmatch(r'WM_NAME\((STRING|UTF8_STRING|COMPOUND_TEXT)\) = "Quilby"', nom),
              f"nom de la fenêtre principale : {nom!r}")
     trouvees = c.bureau.chercher_fenetres("--name", "^Quilby$")
@@ -192,7 +192,7 @@ def cas_reduire(c):
     avant = app.position()
     app.cliquer("ImgReduire")
     attendre(lambda: not app.position()[4], DELAI, "la fenêtre se réduit")
-    etat = c.bureau.sortie(["xprop", "-id", app.fenetre, "WM_STATE"])
+    etat = c.bureau.propriete(app.fenetre, "WM_STATE")
     verifier("Iconic" in etat, f"fenêtre cachée mais pas iconifiée : {etat.strip()}")
     verifier(app.vivant(), "quilby s'est terminé en se réduisant")
 

@@ -9,6 +9,7 @@ On X11 the keys go through XTEST; the cases under Wayland are envoi_portail.py's
 """
 
 import difflib
+import time
 
 import constantes
 
@@ -213,7 +214,7 @@ def cas_envoi_clavier(c):
         base = bureau.xlib().carte_touches()
         for valeur in TRAITS_CLAVIER:
             dessiner(valeur, None)
-            bureau.xdotool("sleep", "0.3")  # the pace of a hand between strokes
+            time.sleep(0.3)  # the pace of a hand between strokes
         recepteur.attendre_texte(attendu, f"traits après setxkbmap {disposition}", app)
 
         dessiner("é", f"é ({disposition})")
@@ -282,7 +283,7 @@ def cas_sans_xtest(c):
     if bureau.gestionnaire == "openbox":
         attendre(lambda: bureau.focus() == app.fenetre, DELAI, "la fenêtre prend le focus")
     else:
-        bureau.xdotool("windowfocus", app.fenetre)
+        bureau.activer(app.fenetre)
     # Without XTEST nothing can draw here: the text area is the one that takes the keys.
     attendre(lambda: bureau.a11y.zone_a_le_focus(app.pid), DELAI, "la zone de texte a le focus")
     verifier(not app.dialogues_x(), "un autre message s'est affiché")
