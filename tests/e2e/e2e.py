@@ -26,6 +26,12 @@ from pathlib import Path
 ICI = Path(__file__).resolve().parent
 sys.path.insert(0, str(ICI))
 
+import constantes  # noqa: E402
+from commun import Saut  # noqa: E402
+from harnais import Contexte  # noqa: E402
+from serveurs import preparer_dossier_x11  # noqa: E402
+from table import par_ident  # noqa: E402
+
 SAUTE = 77  # CTest's SKIP_RETURN_CODE
 CHEMINS = ("quilby", "quilby_dico", "recepteur", "donnees", "artefacts", "construction",
            "greffons", "sortie", "constantes")
@@ -33,11 +39,6 @@ CHEMINS = ("quilby", "quilby_dico", "recepteur", "donnees", "artefacts", "constr
 
 def executer(cas, args):
     """Runs one case in this process; returns its exit status."""
-    import constantes
-    from commun import Saut
-    from harnais import Contexte
-    from serveurs import preparer_dossier_x11
-
     constantes.utiliser(args.constantes)
     preparer_dossier_x11()
     debut = time.monotonic()
@@ -103,8 +104,6 @@ def main():
     p.add_argument("--constantes", help="the window's layout and the program's messages, as "
                                         "quilby_constantes writes them (constantes.json)")
     args = p.parse_args()
-
-    from table import par_ident
 
     cas = par_ident()
     if args.lister:
