@@ -128,3 +128,22 @@ def env_sans_session():
     return {k: v for k, v in os.environ.items()
             if not k.startswith(("QT_", "WAYLAND_", "DBUS_", "XDG_", "AT_SPI", "DISPLAY",
                                  "XAUTHORITY"))}
+
+
+def env_de_session(temp, runtime, **autres):
+    """A desktop session's clients' environment (with `autres`): nothing of the user's own
+    session, folders of the case's own under `temp` and the runtime folder `runtime`, C.UTF-8,
+    the accessibility bus on."""
+    return dict(
+        env_sans_session(),
+        XDG_RUNTIME_DIR=str(runtime),
+        XDG_CONFIG_HOME=str(temp / "config"),
+        # What the program keeps of a portal's grant stays in the case's folder.
+        XDG_STATE_HOME=str(temp / "etat"),
+        # quilby --personnel reads the user's dictionary there, never the machine's user's.
+        XDG_DATA_HOME=str(temp / "donnees"),
+        LANG="C.UTF-8",
+        LC_ALL="C.UTF-8",
+        NO_AT_BRIDGE="0",
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        **autres)

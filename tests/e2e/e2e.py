@@ -2,10 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Quilby developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Quilby's end-to-end runner: one table of cases, gathered from the modules of this folder.
-
-A module joins the table by defining CAS_E2E, a list of harnais.Cas (cas.py: the window;
-envoi.py: quilby --envoyer; wayland.py: what Wayland shows): nothing here names them.
+"""Quilby's end-to-end runner, of the one table of cases (table.py).
 
     e2e.py --lister                      the cases, one a line: ident, CTest timeout, processors,
                                          CTest labels (comma-separated), seconds it takes
@@ -20,8 +17,6 @@ machine lacks something it needs (one line says what). Several: 1 when any faile
 
 import argparse
 import fnmatch
-import importlib
-import re
 import subprocess
 import sys
 import time
@@ -31,36 +26,25 @@ from pathlib import Path
 ICI = Path(__file__).resolve().parent
 sys.path.insert(0, str(ICI))
 
+import constantes  # noqa: E402
+from commun import Saut  # noqa: E402
+from harnais import Contexte  # noqa: E402
+from serveurs import preparer_dossier_x11  # noqa: E402
+from table import par_ident  # noqa: E402
+
 SAUTE = 77  # CTest's SKIP_RETURN_CODE
 CHEMINS = ("quilby", "quilby_dico", "recepteur", "donnees", "artefacts", "construction",
-           "greffons", "sortie")
-
-
-def table():
-    """Every case of every module of this folder that defines CAS_E2E, by ident."""
-    cas = {}
-    for fichier in sorted(ICI.glob("*.py")):
-        if not re.search(r"^CAS_E2E\b", fichier.read_text(encoding="utf-8"), re.MULTILINE):
-            continue
-        module = importlib.import_module(fichier.stem)
-        for c in module.CAS_E2E:
-            if c.ident in cas:
-                raise SystemExit(f"deux cas {c.ident} ({fichier.name})")
-            cas[c.ident] = c
-    return cas
+           "greffons", "sortie", "constantes")
 
 
 def executer(cas, args):
     """Runs one case in this process; returns its exit status."""
-    from harnais import Contexte, Ecran, Saut
-    from serveurs import preparer_dossier_x11
-
+    constantes.utiliser(args.constantes)
     preparer_dossier_x11()
     debut = time.monotonic()
     c = Contexte(args, cas.ident)
     try:
-        if cas.ecran is not None:
-            c.ecran = Ecran(c, cas.ecran, cas.options_xvfb, cas.bus_sans_portail)
+        c.preparer(cas)
         cas.fonction(c)
     except Saut as e:
         print(f"IGNORÉ {cas.ident} : {e}", flush=True)
@@ -117,9 +101,11 @@ def main():
     p.add_argument("--greffons", default="/usr/lib/x86_64-linux-gnu/qt6/plugins",
                    help="Qt's plugin folder")
     p.add_argument("--sortie", help="file a tool case writes")
+    p.add_argument("--constantes", help="the window's layout and the program's messages, as "
+                                        "quilby_constantes writes them (constantes.json)")
     args = p.parse_args()
 
-    cas = table()
+    cas = par_ident()
     if args.lister:
         for c in cas.values():
             if not c.outil:

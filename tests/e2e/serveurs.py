@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The programs an end-to-end case starts: one class for each (Xvfb, the session bus, openbox,
-weston, the stand-in portal, Quilby, the receivers; for a GNOME session pipewire, wireplumber,
-mutter, the desktop portal and its back-end), all on the same footing (`Programme`).
+weston, the stand-in portal; for a Wayland session pipewire, wireplumber, the compositor, the
+desktop portal and its back-end), all on the same footing (`Programme`), as are Quilby
+(quilby.py) and the receivers (recepteurs.py).
 
 Each keeps what it writes in a log file of the case's folder, and joins the case's list of
 programs: when the case fails, the runner prints every program's log, its process and its exit
@@ -124,6 +125,16 @@ class Programme:
             os.close(lecture)
         return ligne.decode().strip()
 
+    def attendre_pret(self, condition, quoi, delai=DELAI):
+        """Waits until `condition` holds: the program ending first ends the start, saying it
+        never did `quoi`."""
+        def pret():
+            if not self.vivant():
+                self.echec_demarrage(quoi)
+            return condition()
+
+        attendre(pret, delai, f"{self.nom} : {quoi}")
+
     def arreter(self):
         if self.vivant():
             # A program a case stopped (SIGSTOP) would not see the request to end.
@@ -195,14 +206,9 @@ class Openbox(Programme):
 
     def __init__(self, contexte, env):
         super().__init__(contexte, ["openbox", "--sm-disable"], env=env)
-
-        def pret():
-            if not self.vivant():
-                self.echec_demarrage("gérer l'écran")
-            return ("window id" in propriete_racine(env, "_NET_SUPPORTING_WM_CHECK")
-                    and "=" in propriete_racine(env, "_OB_THEME"))
-
-        attendre(pret, DELAI, "openbox prêt")
+        self.attendre_pret(
+            lambda: ("window id" in propriete_racine(env, "_NET_SUPPORTING_WM_CHECK")
+                     and "=" in propriete_racine(env, "_OB_THEME")), "gérer l'écran")
 
 
 class Weston(Programme):
@@ -245,14 +251,7 @@ focus-animation=none
             commande += ["--debug", f"--config={ini}"]
         super().__init__(contexte, commande, env=self.env)
         self.dorsal = dorsal
-        prise = self.runtime / self.prise
-
-        def prete():
-            if not self.vivant():
-                self.echec_demarrage("ouvrir sa prise Wayland")
-            return prise.exists()
-
-        attendre(prete, DELAI, "weston ouvre sa prise Wayland")
+        self.attendre_pret((self.runtime / self.prise).exists, "ouvrir sa prise Wayland")
 
     def journal_texte(self):
         """The log without the protocol dump (kept whole in the log's file), summed up by the
@@ -322,6 +321,24 @@ class PortailFactice(Programme):
     def noms(self):
         return [a["appel"] for a in self.appels()]
 
+    def appels_de(self, nom):
+        """The calls of method `nom` (NotifyKeyboardKeysym, SelectDevices...)."""
+        return [a for a in self.appels() if a["appel"] == nom]
+
+    def touches(self):
+        """The keys passed on, in order: (keysym, pressed) of each NotifyKeyboardKeysym."""
+        return [tuple(a["arguments"][2:4]) for a in self.appels_de("NotifyKeyboardKeysym")]
+
+    def session(self):
+        """The session the program asked devices for, or None yet."""
+        choix = self.appels_de("SelectDevices")
+        return choix[0]["arguments"][0] if choix else None
+
+    def attendre_session(self, delai=DELAI):
+        """Waits until the program has started its session (Start)."""
+        attendre(lambda: "Start" in self.noms(), delai,
+                 lambda: f"la session est lancée ; appels au portail : {self.noms()}")
+
 
 class Pipewire(Programme):
     """The pipewire media server of a desktop session; ready once its socket is in the
@@ -331,14 +348,8 @@ class Pipewire(Programme):
 
     def __init__(self, contexte, env):
         super().__init__(contexte, ["pipewire"], env=env)
-        prise = Path(env["XDG_RUNTIME_DIR"]) / "pipewire-0"
-
-        def prete():
-            if not self.vivant():
-                self.echec_demarrage("ouvrir sa prise")
-            return prise.exists()
-
-        attendre(prete, DELAI, "pipewire ouvre sa prise")
+        self.attendre_pret((Path(env["XDG_RUNTIME_DIR"]) / "pipewire-0").exists,
+                           "ouvrir sa prise")
 
 
 class Wireplumber(Programme):
@@ -360,14 +371,8 @@ class Compositeur(Programme):
     def __init__(self, contexte, commande, env):
         super().__init__(contexte, commande, env=env)
         self.env = env
-        prise = Path(env["XDG_RUNTIME_DIR"]) / env["WAYLAND_DISPLAY"]
-
-        def pret():
-            if not self.vivant():
-                self.echec_demarrage("ouvrir sa prise Wayland")
-            return prise.exists()
-
-        attendre(pret, DELAI, f"{self.nom} ouvre sa prise Wayland")
+        self.attendre_pret((Path(env["XDG_RUNTIME_DIR"]) / env["WAYLAND_DISPLAY"]).exists,
+                           "ouvrir sa prise Wayland")
 
     def affichage_xwayland(self):
         """(display, X authority file or None) of the Xwayland it started, once it answers."""
@@ -409,96 +414,6 @@ class ServiceBus(Programme):
             return pid == self.pid
 
         attendre(pret, DELAI, f"{nom} prend le nom {nom_bus}")
-
-
-class RecepteurWayland(Programme):
-    """A native Wayland receiver standing for the user's application: GTK 4
-    (recepteur_gtk.py) or Qt 6 (quilby_recepteur --actif). Its reports, one JSON line each,
-    are read as they come: (t, texte, actif, enfoncees, repetes). Ready once the first says it
-    is shown."""
-
-    def __init__(self, contexte, genre, env, quilby_recepteur):
-        import threading
-
-        self.nom = f"recepteur-{genre}"
-        self.genre = genre
-        self.rapports = []
-        self._verrou = threading.Lock()
-        env = dict(env)
-        env.pop("DISPLAY", None)  # native Wayland, nothing to fall back on
-        if genre == "gtk":
-            commande = ["/usr/bin/python3", ICI / "recepteur_gtk.py"]
-            env["GDK_BACKEND"] = "wayland"
-        else:
-            commande = [quilby_recepteur, "--actif"]
-            env["QT_QPA_PLATFORM"] = "wayland"
-        super().__init__(contexte, commande, env=env, sortie="tube")
-        threading.Thread(target=self._lire, daemon=True).start()
-
-        def pret():
-            if not self.vivant():
-                self.echec_demarrage("s'afficher")
-            return self.rapports
-
-        attendre(pret, DELAI, f"le récepteur {genre} s'affiche")
-
-    def _lire(self):
-        import json
-
-        for ligne in self.proc.stdout:
-            r = json.loads(ligne)
-            with self._verrou:
-                self.rapports.append((int(r["t"]), r["texte"], r.get("actif"),
-                                      r.get("enfoncees", 0), r.get("repetes", 0)))
-
-    def dernier(self):
-        with self._verrou:
-            return self.rapports[-1] if self.rapports else (0, None, False, 0, 0)
-
-    def texte(self):
-        return self.dernier()[1]
-
-    def actif(self):
-        return self.dernier()[2]
-
-    def repere(self):
-        """Where the reports stand now, for `focus_garde`."""
-        with self._verrou:
-            return len(self.rapports)
-
-    def focus_garde(self, depuis, quoi):
-        """No report since `depuis` says the window lost the focus, nor that a key stayed held
-        long enough to repeat."""
-        with self._verrou:
-            rapports = self.rapports[depuis:]
-            base = self.rapports[depuis - 1][4] if depuis else 0
-        for _, texte, actif, _, _ in rapports:
-            if not actif:
-                raise EchecE2E(f"{quoi} : le récepteur {self.genre} a perdu le focus (texte "
-                               f"{texte!r})")
-        if rapports and rapports[-1][4] != base:
-            raise EchecE2E(f"{quoi} : une touche restée enfoncée s'est répétée chez le "
-                           f"récepteur {self.genre} ({rapports[-1][4] - base} fois)")
-
-    def attendre_relachees(self, quoi, delai=10):
-        """Waits until the receiver reports no key held: the release of the last key comes
-        after the text its press gave. A key still held after `delai` fails, with the last
-        reports."""
-        try:
-            attendre(lambda: self.dernier()[3] == 0, delai, quoi)
-        except EchecE2E:
-            with self._verrou:
-                derniers = self.rapports[-3:]
-            raise EchecE2E(f"{quoi} : une touche reste enfoncée chez le récepteur {self.genre} "
-                           f"(derniers rapports (t, texte, actif, enfoncées, répétées) : "
-                           f"{derniers})") from None
-
-    def attendre_texte(self, attendu, quoi, delai=10):
-        try:
-            attendre(lambda: self.texte() == attendu, delai, quoi)
-        except EchecE2E:
-            raise EchecE2E(f"{quoi} : le récepteur {self.genre} montre {self.texte()!r}, "
-                           f"attendu {attendu!r}") from None
 
 
 def enfants(pid):
