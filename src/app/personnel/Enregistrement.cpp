@@ -136,7 +136,8 @@ void TFenetreEnregistrement::Enregistrer(TPadDessin*, const TTraitFini& Trait) {
     }
 }
 
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs) {
+int ExecuterEnregistrement(const std::vector<std::string>& Valeurs,
+                           const ILecteurPointeur* Lecteur) {
     QStringList Liste;
     for (const std::string& Valeur : Valeurs) {
         // Values are dictionary bytes: each byte stands for itself.
@@ -151,6 +152,7 @@ int ExecuterEnregistrement(const std::vector<std::string>& Valeurs) {
     };
     QGuiApplication::setWindowIcon(IconeQuilby());
     TFenetreEnregistrement Fenetre(Liste, Ecrire);
+    Fenetre.Pad()->DefinirLecteurPointeur(Lecteur);
     QObject::connect(&Fenetre, &TFenetreEnregistrement::termine, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     Fenetre.show();

@@ -18,6 +18,7 @@ class QLineEdit;
 
 namespace quilby {
 
+class ILecteurPointeur;
 class TPadDessin;
 struct TTraitFini;
 
@@ -67,9 +68,11 @@ private:
 /// quilby --enregistrer: the recording window for `Valeurs` (dictionary
 /// bytes; none: the value is typed), each sample line written and flushed on
 /// standard output as it is drawn, so that nothing is lost if the window is
-/// killed. Runs the application's event loop until the window closes or the
+/// killed; its pad reads the pointer's record through `Lecteur` (may be
+/// null). Runs the application's event loop until the window closes or the
 /// list is done. Returns 0, or 2 after "erreur d'écriture des tracés" on
 /// standard error when a write failed.
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs);
+int ExecuterEnregistrement(const std::vector<std::string>& Valeurs,
+                           const ILecteurPointeur* Lecteur);
 
 } // namespace quilby

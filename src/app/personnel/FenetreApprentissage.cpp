@@ -423,7 +423,8 @@ void TFenetreApprentissage::MettreAJour() {
                                                          [](const auto& S) { return S.Marque; }));
 }
 
-int ExecuterApprentissage(const std::vector<std::string>& Marques) {
+int ExecuterApprentissage(const std::vector<std::string>& Marques,
+                          const ILecteurPointeur* Lecteur) {
     TBoitesMessageQt Boites;
     const QString Dossier = DossierDonnees(QString::fromLatin1(FichierGestes));
     const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
@@ -446,6 +447,7 @@ int ExecuterApprentissage(const std::vector<std::string>& Marques) {
             .toStdString();
     TFenetreApprentissage Fenetre(std::move(Modeles), ap::TDicoPersonnel(), CheminLivre,
                                   CheminModeles, Marques, Boites);
+    Fenetre.Pad()->DefinirLecteurPointeur(Lecteur);
     Boites.DefinirParent(&Fenetre);
     Fenetre.show();
     return QCoreApplication::exec();

@@ -29,6 +29,7 @@ class QPushButton;
 namespace quilby {
 
 class IBoitesMessage;
+class ILecteurPointeur;
 class TModeleGeste;
 
 /// Samples asked of each symbol taught.
@@ -128,8 +129,9 @@ private:
 
 /// quilby --apprendre: reads the shipped templates beside the shipped
 /// dictionary (DossierDonnees), opens the teaching window with `Marques`
-/// marked and runs the event loop until it is closed. Returns 0, or 1 after a
+/// marked and runs the event loop until it is closed; its pad reads the
+/// pointer's record through `Lecteur` (may be null). Returns 0, or 1 after a
 /// box when the templates cannot be read.
-int ExecuterApprentissage(const std::vector<std::string>& Marques);
+int ExecuterApprentissage(const std::vector<std::string>& Marques, const ILecteurPointeur* Lecteur);
 
 } // namespace quilby

@@ -12,6 +12,7 @@
 #include "Demarrage.h"
 #include "Enregistrement.h"
 #include "FenetreApprentissage.h"
+#include "LecteurPointeurX11.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
 #include "ModePersonnel.h"
@@ -35,12 +36,15 @@ int main(int argc, char** argv) {
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
+    // Every pad mends its late strokes from the X server's record of the
+    // pointer; off X11 and on Xwayland it reads nothing.
+    const quilby::TLecteurPointeurX11 LecteurPointeur;
     if (Options.Enregistrer) {
-        return quilby::ExecuterEnregistrement(Options.ListeValeurs);
+        return quilby::ExecuterEnregistrement(Options.ListeValeurs, &LecteurPointeur);
     }
     if (Options.Apprendre) {
         quilby::TraduireQtEnFrancais();
-        return quilby::ExecuterApprentissage(Options.ListeValeurs);
+        return quilby::ExecuterApprentissage(Options.ListeValeurs, &LecteurPointeur);
     }
     if (Options.Planche) {
         quilby::TraduireQtEnFrancais();
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
 
     quilby::TBoitesMessageQt Boites;
     quilby::TFrmMain FrmMain(Boites);
+    FrmMain.DefinirLecteurPointeur(&LecteurPointeur);
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
