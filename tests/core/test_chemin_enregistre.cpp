@@ -37,14 +37,14 @@ using TRecus = std::vector<std::pair<int, int>>; // {k, j}: at Trace(k), with th
 
 struct CasChemin {
     const char* Nom;
-    TRecus Recus;
+    TRecus Recus{};
     int Garde = -1; // the record keeps the positions left from Temps(Garde); -1: all
     // When the pointer left the release point for (300, 300), and left that too (0: it stayed):
     // 196, after the release, or 188, a busy server handling it with the release.
     std::uint64_t RepartA = 0;
-    std::vector<int> Perdues; // the j whose position the record lost
-    bool SuitePerdue = false; // those after the release lost, the next kept from a later stroke
-    std::optional<std::vector<int>> Attendu; // the k of the path; none: read as received
+    std::vector<int> Perdues{}; // the j whose position the record lost
+    bool SuitePerdue = false;   // those after the release lost, the next kept from a later stroke
+    std::optional<std::vector<int>> Attendu{}; // the k of the path; none: read as received
 };
 
 const TRecus Reel{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},  {5, 5},
