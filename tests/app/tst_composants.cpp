@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window's small parts on their own: key translation and injection, the
-// outline region and painted picture, the picture buttons, the error report's full stop.
+// outline region and painted picture, the picture buttons, the error report's full stop, the
+// pad mending a late stroke from the pointer's record.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
@@ -308,15 +309,20 @@ private slots:
     void padRetablitLeTraitParLeLecteur_data() {
         QTest::addColumn<bool>("AvecLecteur");
         QTest::addColumn<bool>("MajEnRoute"); // Shift held on the third move
+        QTest::addColumn<bool>("Retabli");    // coded again along the recorded path
         QTest::addColumn<QString>("Chaine");
-        QTest::newRow("sans lecteur : tel que reçu") << false << false << "4";
-        QTest::newRow("avec lecteur : le chemin enregistré") << true << false << "53";
-        QTest::newRow("avec lecteur, un déplacement écarté : tel que reçu") << true << true << "4";
+        // As received, one move down-right; along the record, down, the corner cut at
+        // (30, 70), then right.
+        QTest::newRow("sans lecteur : tel que reçu") << false << false << false << "4";
+        QTest::newRow("avec lecteur : le chemin enregistré") << true << false << true << "543";
+        QTest::newRow("avec lecteur, un déplacement écarté : tel que reçu")
+            << true << true << false << "4";
     }
 
     void padRetablitLeTraitParLeLecteur() {
         QFETCH(bool, AvecLecteur);
         QFETCH(bool, MajEnRoute);
+        QFETCH(bool, Retabli);
         QFETCH(QString, Chaine);
         const auto Trace = [](int k) {
             return k <= 5 ? QPoint(10, 20 + 10 * k) : QPoint(10 + 10 * (k - 5), 70);
@@ -369,7 +375,7 @@ private slots:
         QCOMPARE(QString::fromStdString(Trait.Chaine), Chaine);
         QCOMPARE(Trait.Bouton, Qt::LeftButton);
         std::vector<TPointPixel> Points;
-        if (Chaine == QStringLiteral("53")) {
+        if (Retabli) {
             for (int k = 0; k <= 10; ++k) {
                 Points.push_back({Trace(k).x(), Trace(k).y()});
             }
@@ -380,10 +386,10 @@ private slots:
         QVERIFY(Trait.Points == Points);
         // Asked at the press, and at the release unless a move did not count,
         // each time from the press's time and where the pad lies on the screen.
-        const std::vector<std::uint64_t> Demandes = !AvecLecteur ? std::vector<std::uint64_t>{}
-                                                    : MajEnRoute
-                                                        ? std::vector<std::uint64_t>{T(0)}
-                                                        : std::vector<std::uint64_t>{T(0), T(0)};
+        std::vector<std::uint64_t> Demandes;
+        if (AvecLecteur) {
+            Demandes.assign(MajEnRoute ? 1 : 2, T(0));
+        }
         QVERIFY(Lecteur.Depuis == Demandes);
         for (const QPointF& D : Lecteur.Decalages) {
             QCOMPARE(D, Decalage);
