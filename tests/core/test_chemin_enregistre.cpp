@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,10 @@ std::uint64_t Temps(int j) {
 
 constexpr std::uint64_t InstantRelachement = 188;
 
-using TRecus = std::vector<std::pair<int, int>>; // {k, j}: at Trace(k), with the time of j
-
 struct CasChemin {
     const char* Nom;
-    TRecus Recus{};
-    int Garde = -1; // the record keeps the positions left from Temps(Garde); -1: all
+    const char* Recus = ""; // "k:j ...": at Trace(k), with the time of j
+    int Garde = -1;         // the record keeps the positions left from Temps(Garde); -1: all
     // When the pointer left the release point for (300, 300), and left that too (0: it stayed):
     // 196, after the release, or 188, a busy server handling it with the release.
     std::uint64_t RepartA = 0;
@@ -47,12 +46,15 @@ struct CasChemin {
     std::optional<std::vector<int>> Attendu{}; // the k of the path; none: read as received
 };
 
-const TRecus Reel{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},  {5, 5},
-                  {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}};
-const TRecus Tenus{{0, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4},  {6, 5},
-                   {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}};
-const TRecus TenusJusquAuRelachement{{0, 0},  {10, 1}, {10, 2}, {10, 3}, {10, 4}, {10, 5},
-                                     {10, 6}, {10, 7}, {10, 8}, {10, 9}, {10, 10}};
+// A failed row names itself.
+void PrintTo(const CasChemin& Cas, std::ostream* Flux) {
+    *Flux << Cas.Nom;
+}
+
+const char* const Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
+const char* const Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
+const char* const TenusJusquAuRelachement =
+    "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10";
 const std::vector<int> Tout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 std::vector<TPositionDatee> Enregistrement(const CasChemin& Cas) {
@@ -81,9 +83,13 @@ class CheminsEnregistres : public ::testing::TestWithParam<CasChemin> {};
 TEST_P(CheminsEnregistres, FollowTheRecordWhereTheEventsReceivedDoNotTellThePath) {
     const CasChemin& Cas = GetParam();
     std::vector<TPositionDatee> Evenements;
-    for (const auto& [k, j] : Cas.Recus) {
-        Evenements.push_back({Temps(j), Trace(k)});
+    std::istringstream Recus(Cas.Recus);
+    int Ou = 0, Quand = 0;
+    char DeuxPoints = 0;
+    while (Recus >> Ou >> DeuxPoints >> Quand) {
+        Evenements.push_back({Temps(Quand), Trace(Ou)});
     }
+    ASSERT_FALSE(Evenements.empty());
     // The release is received where the last event was: it came with them.
     const std::optional<std::vector<TPointPixel>> Chemin = CheminEnregistre(
         Evenements, {InstantRelachement, Evenements.back().Point}, Enregistrement(Cas));
@@ -107,31 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Merged moves: the record files a position for each, so more than one between two
         // events received. Across the corner, the merged stretch cuts it.
         CasChemin{.Nom = "unServeurOccupeEnFusionneCoinCompris_cheminEnregistre",
-                  .Recus = {{0, 0}, {3, 3}, {7, 7}, {10, 10}},
+                  .Recus = "0:0 3:3 7:7 10:10",
                   .Attendu = Tout},
-        CasChemin{
-            .Nom = "fusionnesSurUnCoinCoupeA5Pixels_cheminEnregistre",
-            .Recus =
-                {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}},
-            .Attendu = Tout},
+        CasChemin{.Nom = "fusionnesSurUnCoinCoupeA5Pixels_cheminEnregistre",
+                  .Recus = "0:0 1:1 2:2 3:3 4:4 6:6 7:7 8:8 9:9 10:10",
+                  .Attendu = Tout},
         CasChemin{.Nom = "fusionnesSurUneDroite_telsQuels",
-                  .Recus = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 6}, {9, 9}, {10, 10}}},
+                  .Recus = "0:0 1:1 4:4 5:5 6:6 9:9 10:10"},
         CasChemin{.Nom = "tenusParLeGestionnaireDeFenetres_cheminEnregistre",
                   .Recus = Tenus,
                   .Attendu = Tout},
         CasChemin{.Nom = "tenusEnregistrementSansEux_telsQuels", .Recus = Tenus, .Garde = 4},
         CasChemin{.Nom = "appuiTenuLuiAussi_laOuLEnregistrementLeMet",
-                  .Recus = {{6, 0},
-                            {6, 1},
-                            {6, 2},
-                            {6, 3},
-                            {6, 4},
-                            {6, 5},
-                            {6, 6},
-                            {7, 7},
-                            {8, 8},
-                            {9, 9},
-                            {10, 10}},
+                  .Recus = "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10",
                   .Attendu = Tout},
         CasChemin{.Nom = "tenusJusquAuRelachement_cheminJusquALui",
                   .Recus = TenusJusquAuRelachement,
@@ -144,17 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                   .Recus = Reel,
                   .RepartA = InstantRelachement},
         CasChemin{.Nom = "tenusJusquAuRelachementPointeurReparti_ouIlEtaitAlors",
-                  .Recus = {{0, 0},
-                            {11, 1},
-                            {11, 2},
-                            {11, 3},
-                            {11, 4},
-                            {11, 5},
-                            {11, 6},
-                            {11, 7},
-                            {11, 8},
-                            {11, 9},
-                            {11, 10}},
+                  .Recus = "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10",
                   .RepartA = 196,
                   .Attendu = Tout},
         // Xwayland files only some moves: the received ones, on time, read against a record
@@ -168,17 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   .Recus = Reel,
                   .SuitePerdue = true},
         CasChemin{.Nom = "tenusSous10PixelsDeLeurPlace_telsQuels",
-                  .Recus = {{0, 0},
-                            {1, 2},
-                            {2, 3},
-                            {3, 4},
-                            {4, 5},
-                            {5, 6},
-                            {6, 7},
-                            {7, 8},
-                            {8, 9},
-                            {9, 10},
-                            {10, 10}}}),
+                  .Recus = "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10"}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
 
 TEST(CheminEnregistre, IsNoneWithoutEventsOrRecord) {
@@ -196,6 +170,10 @@ struct CasJointure {
     TLecture AuRelachement;
     TLecture Attendu;
 };
+
+void PrintTo(const CasJointure& Cas, std::ostream* Flux) {
+    *Flux << Cas.Nom;
+}
 
 std::vector<TPositionDatee> Positions(const TLecture& Lecture) {
     std::vector<TPositionDatee> Resultat;
