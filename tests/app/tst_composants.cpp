@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window's small parts on their own: key translation and injection, the
-// outline region and painted picture, the picture buttons, the error report's full stop.
+// outline region and painted picture, the picture buttons, the error report's full stop, the
+// pad mending a late stroke from the pointer's record.
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Elements.h"
 #include "InjecteurTouches.h"
+#include "LecteurPointeur.h"
 #include "PadDessin.h"
 #include "Skin.h"
 #include "Touches.h"
@@ -299,161 +301,100 @@ private slots:
         QCOMPARE(FautPointFinal(std::string_view(Message.constData(), Message.size())), Point);
     }
 
-    // A stroke down then right: the pointer reaches Trace(k) at 100 + 8k, is
-    // pressed at Trace(0) and released at 188; it came from (300, 300), left at
-    // 60. The X server files each position under the time of the move that
-    // leaves it, and keeps a bounded number of them; a busy one handles what
-    // came together under one time.
-    void cheminEnregistre_data() {
-        QTest::addColumn<QString>("Recus"); // "k:j": at Trace(k), with the time of j
-        QTest::addColumn<int>("Garde");     // the record keeps the positions left from 100 + 8j
-        // When the pointer left the release point for (300, 300), and left that too (0: it
-        // stayed): 196, after the release, or 188, a busy server handling it with the release.
-        QTest::addColumn<int>("RepartA");
-        // The j whose position the record lost; "suite": those after the release, the next one
-        // it kept from a later stroke.
-        QTest::addColumn<QString>("Perdues");
-        QTest::addColumn<QString>("Attendu"); // the k of the path, or "reçus" (as received)
-        const QString Reel = "0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10";
-        const QString Tenus = "0:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10";
-        const QString Tout = "0 1 2 3 4 5 6 7 8 9 10";
-        QTest::newRow("tous à l'heure") << Reel << -1 << 0 << ""
-                                        << "reçus";
-        QTest::newRow("à l'heure, l'enregistrement ne remonte pas à l'appui")
-            << Reel << 4 << 0 << ""
-            << "reçus";
-        // Merged moves: the record files a position for each, so more than one between two
-        // events received. Across the corner, the merged stretch cuts it.
-        QTest::newRow("un serveur occupé en fusionne, coin compris : le chemin enregistré")
-            << "0:0 3:3 7:7 10:10" << -1 << 0 << "" << Tout;
-        QTest::newRow("fusionnés sur un coin coupé à 5 pixels : le chemin enregistré")
-            << "0:0 1:1 2:2 3:3 4:4 6:6 7:7 8:8 9:9 10:10" << -1 << 0 << "" << Tout;
-        QTest::newRow("fusionnés sur une droite : tels quels")
-            << "0:0 1:1 4:4 5:5 6:6 9:9 10:10" << -1 << 0 << ""
-            << "reçus";
-        QTest::newRow("tenus par le gestionnaire de fenêtres : le chemin enregistré")
-            << Tenus << -1 << 0 << "" << Tout;
-        QTest::newRow("tenus, l'enregistrement ne remonte pas jusqu'à eux : tels quels")
-            << Tenus << 4 << 0 << ""
-            << "reçus";
-        QTest::newRow("l'appui tenu lui aussi : là où l'enregistrement le met")
-            << "6:0 6:1 6:2 6:3 6:4 6:5 6:6 7:7 8:8 9:9 10:10" << -1 << 0 << "" << Tout;
-        QTest::newRow("tenus jusqu'au relâchement : le chemin jusqu'à lui")
-            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << 0 << "" << Tout;
-        QTest::newRow(
-            "tenus jusqu'au relâchement, la suite traitée avec lui : le chemin jusqu'à lui")
-            << "0:0 10:1 10:2 10:3 10:4 10:5 10:6 10:7 10:8 10:9 10:10" << -1 << 188 << "" << Tout;
-        QTest::newRow("à l'heure, la suite traitée avec le relâchement : tels quels")
-            << Reel << -1 << 188 << ""
-            << "reçus";
-        QTest::newRow("tenus jusqu'au relâchement, le pointeur reparti : où il était alors")
-            << "0:0 11:1 11:2 11:3 11:4 11:5 11:6 11:7 11:8 11:9 11:10" << -1 << 196 << "" << Tout;
-        // Xwayland files only some moves: the received ones, on time, read against a record
-        // with holes would move the press to the next position filed.
-        QTest::newRow("à l'heure, l'enregistrement en a perdu : tels quels")
-            << Reel << -1 << 0 << "1 2 3 4 5"
-            << "reçus";
-        // Read late, the record may hold a stroke and the strokes after it, but not the moves
-        // in between: the next position it kept is from another stroke.
-        QTest::newRow("à l'heure, l'enregistrement a perdu la suite : tels quels")
-            << Reel << -1 << 0 << "suite"
-            << "reçus";
-        QTest::newRow("tenus sous 10 pixels de leur place : tels quels")
-            << "0:0 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:10" << -1 << 0 << ""
-            << "reçus";
+    // A stroke down then right, from (10, 20) by (10, 70) to (60, 70), whose
+    // moves the window manager held until the release: they all came at the
+    // end point. The record, handed in by a reader, tells the path; with a
+    // move that did not count (Shift held) the pad reads the stroke as
+    // received all the same.
+    void padRetablitLeTraitParLeLecteur_data() {
+        QTest::addColumn<bool>("AvecLecteur");
+        QTest::addColumn<bool>("MajEnRoute"); // Shift held on the third move
+        QTest::addColumn<bool>("Retabli");    // coded again along the recorded path
+        QTest::addColumn<QString>("Chaine");
+        // As received, one move down-right; along the record, down, the corner cut at
+        // (30, 70), then right.
+        QTest::newRow("sans lecteur : tel que reçu") << false << false << false << "4";
+        QTest::newRow("avec lecteur : le chemin enregistré") << true << false << true << "543";
+        QTest::newRow("avec lecteur, un déplacement écarté : tel que reçu")
+            << true << true << false << "4";
     }
 
-    void cheminEnregistre() {
-        QFETCH(QString, Recus);
-        QFETCH(int, Garde);
-        QFETCH(int, RepartA);
-        QFETCH(QString, Perdues);
-        QFETCH(QString, Attendu);
+    void padRetablitLeTraitParLeLecteur() {
+        QFETCH(bool, AvecLecteur);
+        QFETCH(bool, MajEnRoute);
+        QFETCH(bool, Retabli);
+        QFETCH(QString, Chaine);
         const auto Trace = [](int k) {
-            return k <= 5    ? QPoint(10, 20 + 10 * k)
-                   : k <= 10 ? QPoint(10 + 10 * (k - 5), 70)
-                             : QPoint(300, 300);
+            return k <= 5 ? QPoint(10, 20 + 10 * k) : QPoint(10 + 10 * (k - 5), 70);
         };
         const auto T = [](int j) { return quint64(100 + 8 * j); };
-        std::vector<TPositionDatee> Enregistrees{{60, QPoint(300, 300)}};
+        // The reader answers in pad coordinates and notes what it was asked.
+        struct TLecteurEssai final : ILecteurPointeur {
+            std::vector<TPositionDatee> Enregistrees;
+            mutable std::vector<std::uint64_t> Depuis;
+            mutable std::vector<QPointF> Decalages;
+            std::vector<TPositionDatee> Positions(std::uint64_t Instant, const QWidget&,
+                                                  QPointF Decalage) const override {
+                Depuis.push_back(Instant);
+                Decalages.push_back(Decalage);
+                return Enregistrees;
+            }
+        } Lecteur;
+        Lecteur.Enregistrees.push_back({60, {300, 300}});
         for (int k = 1; k <= 10; ++k) {
-            Enregistrees.push_back({T(k), Trace(k - 1)});
+            const QPoint P = Trace(k - 1);
+            Lecteur.Enregistrees.push_back({T(k), {P.x(), P.y()}});
         }
-        if (RepartA != 0) {
-            Enregistrees.push_back({quint64(RepartA), Trace(10)});
-            Enregistrees.push_back({quint64(RepartA), QPoint(300, 300)});
+        QWidget Parent;
+        TPadDessin Pad(TRolePad::Minuscules, &Parent);
+        Pad.resize(200, 200);
+        if (AvecLecteur) {
+            Pad.DefinirLecteurPointeur(&Lecteur);
         }
-        std::erase_if(Enregistrees,
-                      [&](const TPositionDatee& P) { return Garde >= 0 && P.Instant < T(Garde); });
-        for (const QString& j : Perdues.split(' ', Qt::SkipEmptyParts)) {
-            if (j == QStringLiteral("suite")) {
-                Enregistrees.push_back({400, QPoint(200, 40)});
-                continue;
-            }
-            std::erase_if(Enregistrees,
-                          [&](const TPositionDatee& P) { return P.Instant == T(j.toInt()); });
-        }
-        std::vector<TPositionDatee> Evenements;
-        for (const QString& Recu : Recus.split(' ')) {
-            Evenements.push_back(
-                {T(Recu.section(':', 1).toInt()), Trace(Recu.section(':', 0, 0).toInt())});
-        }
-        // The release is received where the last event was: it came with them.
-        const std::optional<std::vector<QPoint>> Chemin =
-            CheminEnregistre(Evenements, {188, Evenements.back().Point}, Enregistrees);
-        if (Attendu == QStringLiteral("reçus")) {
-            QVERIFY(!Chemin.has_value());
-            return;
-        }
-        std::vector<QPoint> Points;
-        for (const QString& k : Attendu.split(' ')) {
-            Points.push_back(Trace(k.toInt()));
-        }
-        QVERIFY(Chemin.has_value());
-        QCOMPARE(*Chemin, Points);
-    }
-
-    // "t:n": position (n, n) filed at time t.
-    void joindreEnregistrements_data() {
-        QTest::addColumn<QString>("AuAppui");
-        QTest::addColumn<QString>("AuRelachement");
-        QTest::addColumn<QString>("Attendu");
-        QTest::newRow(
-            "les lectures se recouvrent, deux positions sous une heure : une fois chacune")
-            << "1:1 2:2 2:3"
-            << "1:1 2:2 2:3 3:4 3:5"
-            << "1:1 2:2 2:3 3:4 3:5";
-        QTest::newRow("le début perdu au relâchement : repris de l'appui") << "1:1 2:2 3:3"
-                                                                           << "2:2 3:3 4:4"
-                                                                           << "1:1 2:2 3:3 4:4";
-        QTest::newRow("rien lu au relâchement : l'appui") << "1:1 2:2"
-                                                          << ""
-                                                          << "1:1 2:2";
-        QTest::newRow("rien lu à l'appui : le relâchement") << ""
-                                                            << "1:1 2:2"
-                                                            << "1:1 2:2";
-    }
-
-    void joindreEnregistrements() {
-        QFETCH(QString, AuAppui);
-        QFETCH(QString, AuRelachement);
-        QFETCH(QString, Attendu);
-        const auto Lire = [](const QString& Texte) {
-            std::vector<TPositionDatee> Positions;
-            for (const QString& P : Texte.split(' ', Qt::SkipEmptyParts)) {
-                const int n = P.section(':', 1).toInt();
-                Positions.push_back({P.section(':', 0, 0).toULongLong(), QPoint(n, n)});
-            }
-            return Positions;
+        std::vector<TTraitFini> Termines;
+        QObject::connect(&Pad, &TPadDessin::termine, &Pad,
+                         [&](TPadDessin*, const TTraitFini& Trait) { Termines.push_back(Trait); });
+        const QPointF Decalage(1000, 500);
+        const auto Envoyer = [&](QEvent::Type Type, QPoint Point, quint64 Instant,
+                                 Qt::MouseButtons Boutons, Qt::KeyboardModifiers Touches) {
+            QMouseEvent Evenement(Type, Point, Point + Decalage,
+                                  Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                  Boutons, Touches);
+            Evenement.setTimestamp(Instant);
+            QCoreApplication::sendEvent(&Pad, &Evenement);
         };
-        const std::vector<TPositionDatee> Jointes =
-            JoindreEnregistrements(Lire(AuAppui), Lire(AuRelachement));
-        const std::vector<TPositionDatee> Voulues = Lire(Attendu);
-        QCOMPARE(Jointes.size(), Voulues.size());
-        for (std::size_t i = 0; i < Jointes.size(); ++i) {
-            QCOMPARE(Jointes[i].Instant, Voulues[i].Instant);
-            QCOMPARE(Jointes[i].Point, Voulues[i].Point);
+        Envoyer(QEvent::MouseButtonPress, Trace(0), T(0), Qt::LeftButton, Qt::NoModifier);
+        for (int j = 1; j <= 10; ++j) {
+            Envoyer(QEvent::MouseMove, Trace(10), T(j), Qt::LeftButton,
+                    MajEnRoute && j == 3 ? Qt::ShiftModifier : Qt::NoModifier);
         }
+        Envoyer(QEvent::MouseButtonRelease, Trace(10), 188, Qt::NoButton, Qt::NoModifier);
+
+        QCOMPARE(Termines.size(), std::size_t(1));
+        const TTraitFini& Trait = Termines.front();
+        QCOMPARE(QString::fromStdString(Trait.Chaine), Chaine);
+        QCOMPARE(Trait.Bouton, Qt::LeftButton);
+        std::vector<TPointPixel> Points;
+        if (Retabli) {
+            for (int k = 0; k <= 10; ++k) {
+                Points.push_back({Trace(k).x(), Trace(k).y()});
+            }
+        } else {
+            Points.push_back({Trace(0).x(), Trace(0).y()});
+            Points.insert(Points.end(), MajEnRoute ? 9 : 10, {Trace(10).x(), Trace(10).y()});
+        }
+        QVERIFY(Trait.Points == Points);
+        // Asked at the press, and at the release unless a move did not count,
+        // each time from the press's time and where the pad lies on the screen.
+        std::vector<std::uint64_t> Demandes;
+        if (AvecLecteur) {
+            Demandes.assign(MajEnRoute ? 1 : 2, T(0));
+        }
+        QVERIFY(Lecteur.Depuis == Demandes);
+        for (const QPointF& D : Lecteur.Decalages) {
+            QCOMPARE(D, Decalage);
+        }
+        QVERIFY(Pad.Trace().empty());
     }
 
     void deplacementsJamaisFusionnes() {

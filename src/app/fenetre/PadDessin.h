@@ -7,17 +7,19 @@
 // listens.
 #pragma once
 
+#include "CheminEnregistre.h"
 #include "UGestionOCR.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace quilby {
+
+class ILecteurPointeur;
 
 /// The buttons and keys of one pointer event, as the pads see them.
 struct TEtatSouris {
@@ -33,52 +35,6 @@ bool DeplacementRetenu(const TEtatSouris& Etat) noexcept;
 
 /// What a pad's strokes write.
 enum class TRolePad { Majuscules, Minuscules };
-
-/// A pointer position, in pad coordinates, with its time in the window
-/// system's milliseconds (that of pointer events).
-struct TPositionDatee {
-    quint64 Instant = 0;
-    QPoint Point;
-};
-
-/// The path a stroke took, when the window system let some of its events go
-/// late or left some out; nothing when the events received tell it.
-///
-/// `Recus` are the press and the moves of the stroke as the pad received
-/// them, `Relachement` the release, and `Enregistrees` the window system's
-/// record of the pointer, oldest first, each position filed under the time of
-/// the move that left it (as the X server files them). A window manager that
-/// focuses the window clicked (openbox) holds the pointer from a press until
-/// it has handled it; the X server queues the events meanwhile, then lets them
-/// go together, each at the pointer's position of that moment, or merged into
-/// one. The events received do not tell the path when the record places one
-/// of them elsewhere at its time, or has the pointer go farther than the
-/// coding's 10 pixels from the straight line between two of them (farther than
-/// 2 pixels when moves were merged between them: the record filed more than
-/// one position there, and a shallow bend turns the coding's directions):
-/// then the path is the record's, from the press (where the record has it,
-/// when it came late) to where the record has the pointer at the release.
-/// A busy server handles the release and the moves after it in one go, under
-/// one time: of the positions filed at the release's time, the one at the
-/// release's point (the pointer leaving it) and those after it followed the
-/// stroke.
-/// Nothing either when the record does not reach back to the press: it keeps
-/// a bounded number of positions; nor when it holds fewer positions over the
-/// stroke than the moves received: it missed some (Xwayland files only part
-/// of them). Events that came late to a program that was stopped carry their
-/// own positions and tell the path.
-std::optional<std::vector<QPoint>>
-CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
-                 const std::vector<TPositionDatee>& Enregistrees);
-
-/// The record read at a stroke's press and the one read at its release, as
-/// one, oldest first: the release's in full, after what the press's held from
-/// before the release's first position (the server keeps a bounded number of
-/// positions, so by the release the first ones may be gone). Positions filed
-/// under one time are not told apart by their time: both reads have them.
-std::vector<TPositionDatee>
-JoindreEnregistrements(const std::vector<TPositionDatee>& AuAppui,
-                       const std::vector<TPositionDatee>& AuRelachement);
 
 /// One finished stroke, as its pad reports it.
 struct TTraitFini {
@@ -98,10 +54,11 @@ struct TTraitFini {
 /// reports the stroke (termine), then empties the chain and wipes the ink.
 /// While the left button that pressed it is held the pad holds the pointer,
 /// and moves and the release reach it wherever the pointer is, in pad
-/// coordinates. On X11, when the window system let the events of a stroke go
-/// late or merged them (a window manager holding the pointer), the stroke is
-/// coded again at its release along the path the X server recorded
-/// (CheminEnregistre), before it is reported.
+/// coordinates. When the window system let the events of a stroke go late or
+/// merged them (a window manager holding the pointer), the stroke is coded
+/// again at its release along the path the window system recorded
+/// (CheminEnregistre), before it is reported: with a reader of that record
+/// only (DefinirLecteurPointeur), without one the stroke is read as received.
 class TPadDessin final : public QWidget {
     Q_OBJECT
 public:
@@ -129,6 +86,11 @@ public:
     /// went away): a left release at (-1, -1) with nothing held, which
     /// finishes the stroke. Does nothing when no hold is in progress.
     void AnnulerMaintien();
+
+    /// Where the pad reads the window system's record of the pointer, at each
+    /// press and left release; none (null) at first. Not owned: it must
+    /// outlive the pad, or be taken back with null.
+    void DefinirLecteurPointeur(const ILecteurPointeur* Lecteur) noexcept { FLecteur = Lecteur; }
 
     /// The pad's ink layer, for tests and screenshots.
     const QImage& Encre() const noexcept { return FEncre; }
@@ -172,8 +134,9 @@ private:
     // press left it: what the path is coded again from when events came late.
     std::vector<quint64> FInstants;
     TTrait FTraitAppui;
-    std::vector<TPositionDatee> FEnregistrees; // the record as the press found it
-    bool FDeplacementsEcartes = false;         // a move since the press did not count
+    const ILecteurPointeur* FLecteur = nullptr; // the window system's record, when it has one
+    std::vector<TPositionDatee> FEnregistrees;  // the record as the press found it
+    bool FDeplacementsEcartes = false;          // a move since the press did not count
 };
 
 } // namespace quilby

@@ -153,6 +153,11 @@ void TFrmMain::AppliquerCurseurStylo() {
     }
 }
 
+void TFrmMain::DefinirLecteurPointeur(const ILecteurPointeur* Lecteur) noexcept {
+    PbDessinMaj->DefinirLecteurPointeur(Lecteur);
+    PbDessinMin->DefinirLecteurPointeur(Lecteur);
+}
+
 void TFrmMain::showEvent(QShowEvent* Evenement) {
     QWidget::showEvent(Evenement);
     if (Evenement->spontaneous()) {

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 namespace quilby {
 
 class IBoitesMessage;
+class ILecteurPointeur;
 class TFormeSeparation;
 class TGlissementFenetre;
 class TImageBouton;
@@ -52,6 +53,10 @@ public:
     /// not serve, when it could not). Returns false when the
     /// application must end. Call once, before showing the window.
     bool Initialiser(TFichiersDemarrage Fichiers);
+    /// Where both pads read the window system's record of the pointer
+    /// (TPadDessin::DefinirLecteurPointeur); not owned, it must outlive the
+    /// window. None at first: the pads read strokes as received.
+    void DefinirLecteurPointeur(const ILecteurPointeur* Lecteur) noexcept;
 
     /// The direction chain of the stroke being drawn, on whichever pad.
     const std::string& Trace() const noexcept;

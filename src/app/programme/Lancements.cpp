@@ -8,6 +8,7 @@
 #include "DonneesLivrees.h"
 #include "Enregistrement.h"
 #include "FenetreApprentissage.h"
+#include "PadDessin.h"
 #include "Personnel.h"
 #include "Planche.h"
 
@@ -20,7 +21,8 @@ namespace quilby {
 
 namespace ap = apprentissage;
 
-int ExecuterApprentissage(const std::vector<std::string>& Marques) {
+int ExecuterApprentissage(const std::vector<std::string>& Marques,
+                          const ILecteurPointeur* Lecteur) {
     TBoitesMessageQt Boites;
     const QString Dossier = DossierDonnees(QString::fromLatin1(FichierGestes));
     const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
@@ -43,12 +45,14 @@ int ExecuterApprentissage(const std::vector<std::string>& Marques) {
             .toStdString();
     TFenetreApprentissage Fenetre(std::move(Modeles), ap::TDicoPersonnel(), CheminLivre,
                                   CheminModeles, Marques, Boites);
+    Fenetre.Pad()->DefinirLecteurPointeur(Lecteur);
     Boites.DefinirParent(&Fenetre);
     Fenetre.show();
     return QCoreApplication::exec();
 }
 
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs) {
+int ExecuterEnregistrement(const std::vector<std::string>& Valeurs,
+                           const ILecteurPointeur* Lecteur) {
     QStringList Liste;
     for (const std::string& Valeur : Valeurs) {
         // Values are dictionary bytes: each byte stands for itself.
@@ -63,6 +67,7 @@ int ExecuterEnregistrement(const std::vector<std::string>& Valeurs) {
     };
     QGuiApplication::setWindowIcon(IconeQuilby());
     TFenetreEnregistrement Fenetre(Liste, Ecrire);
+    Fenetre.Pad()->DefinirLecteurPointeur(Lecteur);
     QObject::connect(&Fenetre, &TFenetreEnregistrement::termine, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     Fenetre.show();

@@ -11,19 +11,24 @@
 
 namespace quilby {
 
+class ILecteurPointeur;
+
 /// quilby --apprendre: reads the shipped templates beside the shipped
 /// dictionary (DossierDonnees), opens the teaching window with `Marques`
-/// marked and runs the event loop until it is closed. Returns 0, or 1 after a
+/// marked and runs the event loop until it is closed; its pad reads the
+/// pointer's record through `Lecteur` (may be null). Returns 0, or 1 after a
 /// box when the templates cannot be read.
-int ExecuterApprentissage(const std::vector<std::string>& Marques);
+int ExecuterApprentissage(const std::vector<std::string>& Marques, const ILecteurPointeur* Lecteur);
 
 /// quilby --enregistrer: the recording window for `Valeurs` (dictionary
 /// bytes; none: the value is typed), each sample line written and flushed on
 /// standard output as it is drawn, so that nothing is lost if the window is
-/// killed. Runs the application's event loop until the window closes or the
+/// killed; its pad reads the pointer's record through `Lecteur` (may be
+/// null). Runs the application's event loop until the window closes or the
 /// list is done. Returns 0, or 2 after "erreur d'écriture des tracés" on
 /// standard error when a write failed.
-int ExecuterEnregistrement(const std::vector<std::string>& Valeurs);
+int ExecuterEnregistrement(const std::vector<std::string>& Valeurs,
+                           const ILecteurPointeur* Lecteur);
 
 /// quilby --planche: the chart alone, drawn from the shipped gesture file
 /// (DossierDonnees), until it is closed. Returns 0, or 1 after a box when the

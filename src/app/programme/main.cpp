@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "BoitesMessage.h"
 #include "Lancements.h"
+#include "LecteurPointeurX11.h"
 #include "LigneCommande.h"
 #include "ModeEnvoi.h"
 #include "SessionFenetre.h"
@@ -29,12 +30,15 @@ int main(int argc, char** argv) {
     quilby::InitialiserRessources();
     Application.setApplicationName(QStringLiteral("quilby"));
     Application.setApplicationDisplayName(QStringLiteral("Quilby"));
+    // Every pad mends its late strokes from the X server's record of the
+    // pointer; off X11 and on Xwayland it reads nothing.
+    const quilby::TLecteurPointeurX11 LecteurPointeur;
     if (Options.Enregistrer) {
-        return quilby::ExecuterEnregistrement(Options.ListeValeurs);
+        return quilby::ExecuterEnregistrement(Options.ListeValeurs, &LecteurPointeur);
     }
     if (Options.Apprendre) {
         quilby::TraduireQtEnFrancais();
-        return quilby::ExecuterApprentissage(Options.ListeValeurs);
+        return quilby::ExecuterApprentissage(Options.ListeValeurs, &LecteurPointeur);
     }
     if (Options.Planche) {
         quilby::TraduireQtEnFrancais();
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     quilby::TraduireQtEnFrancais(); // when missing, Qt's own texts stay in English
 
     quilby::TFrmMain& FrmMain = Fenetre.Fenetre();
+    FrmMain.DefinirLecteurPointeur(&LecteurPointeur);
     Boites.DefinirParent(&FrmMain);
     QObject::connect(&FrmMain, &quilby::TFrmMain::terminaisonDemandee, &Application,
                      [](int Statut) { QCoreApplication::exit(Statut); });
