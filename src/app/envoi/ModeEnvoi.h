@@ -48,12 +48,12 @@ void ChoisirPlateformeEnvoi();
 /// reaches X11 applications alone; nothing elsewhere.
 TChoixEnvoi ChoisirEnvoi();
 
-/// The sending mode: the window's output becomes the sender, with the text
-/// area as its echo, and the window one that never takes the keyboard focus
-/// (its text area included, so that keys a compositor delivers to it anyway
-/// do not write a second time) and stays above the others, except while the
-/// desktop asks the user whether Quilby may type: its question then shows
-/// above the window, which hides nothing of it. When nothing can send, at start-up or
+/// The sending mode: the window's output writes through the sender, with the
+/// text area as its echo, and the window adapts to it (TFrmMain::
+/// DefinirEcriture, AdapterALaSortie): it never takes the keyboard focus and
+/// stays above the others, except while the desktop asks the user whether
+/// Quilby may type (GarderAuDessus): its question then shows above the
+/// window, which hides nothing of it. When nothing can send, at start-up or
 /// later, one plain box says why and the window goes back to the default
 /// mode, writing into its own text area; the text is kept. A box of the
 /// program (the quit confirmation) takes the focus while it is open, then
