@@ -4,7 +4,6 @@
 #include "Apprentissage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -262,19 +261,6 @@ TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> P
         ++Resultat.Bilan[c.Valeur].Entrees;
     }
     return Resultat;
-}
-
-std::string MessageCession(const TCession& Cession) {
-    const std::string Cedante = "« " + NomValeurLisible(Cession.Cedante) + " »";
-    const std::string Gagnante = "« " + NomValeurLisible(Cession.Gagnante) + " »";
-    if (Cession.FormePerdue)
-        return "Votre " + Gagnante + " prend la forme de " + Cedante +
-               " : tracé comme sur la planche, " + Cedante + " se lit maintenant " + Gagnante +
-               ". Pour écrire " + Cedante + ", apprenez à Quilby votre propre tracé.";
-    char Pourcentage[16];
-    std::snprintf(Pourcentage, sizeof Pourcentage, "%.0f", 100.0 * Cession.Part);
-    return "Votre " + Gagnante + " l'emporte sur les tracés de " + Cedante +
-           " qui lui ressemblent (" + Pourcentage + " %) ; " + Cedante + " garde sa forme.";
 }
 
 std::string TexteDico(std::span<const TEntreeApprise> Entrees) {

@@ -131,12 +131,27 @@ const char* NomVoie(TVoieCalcul Voie) noexcept {
 }
 
 TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
-    const std::size_t N = Dico.Nombre();
     // First pass: sort entries out; the length of the ones that go in blocks.
-    std::vector<std::uint8_t> LongueurEnBloc(N, 0);
+    std::vector<std::uint8_t> LongueurEnBloc(Dico.Nombre(), 0);
     std::array<std::uint32_t, LongueurMaxBloc + 1> Effectifs{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string_view Chaine = Dico.Directions(i);
+    Trier(LongueurEnBloc, Effectifs);
+    if (FPremiereMalformee) {
+        // Every non-empty stroke fails before any distance counts: nothing to measure.
+        FLongues = {};
+        FLongueurMaxLongues = 0;
+        return;
+    }
+    FLongues.shrink_to_fit();
+    std::array<std::uint32_t, LongueurMaxBloc + 1> GroupeDe{};
+    Grouper(Effectifs, GroupeDe);
+    // Second pass: each chain decoded into its lane, entries in list order.
+    Empaqueter(LongueurEnBloc, GroupeDe);
+}
+
+void TIndexRecherche::Trier(std::span<std::uint8_t> LongueurEnBloc,
+                            std::span<std::uint32_t> Effectifs) {
+    for (std::size_t i = 0; i < FDico.Nombre(); ++i) {
+        const std::string_view Chaine = FDico.Directions(i);
         const auto e = static_cast<std::uint32_t>(i);
         if (Chaine.empty()) {
             if (!FPremiereVide)
@@ -159,15 +174,10 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
         LongueurEnBloc[i] = static_cast<std::uint8_t>(Chaine.size());
         ++Effectifs[Chaine.size()];
     }
-    if (FPremiereMalformee) {
-        // Every non-empty stroke fails before any distance counts: nothing to measure.
-        FLongues = {};
-        FLongueurMaxLongues = 0;
-        return;
-    }
-    FLongues.shrink_to_fit();
+}
 
-    std::array<std::uint32_t, LongueurMaxBloc + 1> GroupeDe{};
+void TIndexRecherche::Grouper(std::span<const std::uint32_t> Effectifs,
+                              std::span<std::uint32_t> GroupeDe) {
     std::size_t Blocs = 0;
     std::size_t Octets = 0;
     for (std::uint32_t m = 1; m <= LongueurMaxBloc; ++m) {
@@ -182,10 +192,12 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
     FPaquets.assign(Octets, 0);
     FEntrees.assign(Blocs * VoiesBloc, Aucune);
     FChiffres.assign(Blocs, 0);
+}
 
-    // Second pass: each chain decoded into its lane, entries in list order.
+void TIndexRecherche::Empaqueter(std::span<const std::uint8_t> LongueurEnBloc,
+                                 std::span<const std::uint32_t> GroupeDe) {
     std::array<std::uint32_t, LongueurMaxBloc + 1> Places{};
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < LongueurEnBloc.size(); ++i) {
         const std::size_t m = LongueurEnBloc[i];
         if (m == 0)
             continue;
@@ -197,7 +209,7 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
         std::uint8_t* Paquet =
             &FPaquets[G.DebutPaquets + (Rang / VoiesBloc) * m * OctetsRangee + Voie % OctetsRangee];
         const int Decalage = Voie < OctetsRangee ? 0 : 4;
-        const std::string_view Chaine = Dico.Directions(i);
+        const std::string_view Chaine = FDico.Directions(i);
         for (std::size_t k = 0; k < m; ++k) {
             const int Code = Chaine[k] - '0';
             Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);

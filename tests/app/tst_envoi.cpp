@@ -102,7 +102,7 @@ class TestEnvoi : public QObject {
         QCOMPARE(FBoites->Vues.size(), std::size_t{1});
         QCOMPARE(FBoites->Vues[0].Genre, TGenreBoite::Message);
         QCOMPARE(FBoites->Vues[0].Titre, QStringLiteral("Quilby"));
-        QCOMPARE(FBoites->Vues[0].Texte, MessageEnvoiImpossible(Raison));
+        QCOMPARE(FBoites->Vues[0].Texte, TexteEnvoiImpossible(Raison));
         QVERIFY(FBoites->Vues[0].Texte.startsWith(
             QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n")));
     }

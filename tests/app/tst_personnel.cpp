@@ -191,8 +191,7 @@ private slots:
         }
         if (Attendu.isEmpty()) {
             QCOMPARE(FBoites->Vues.size(), std::size_t{2});
-            QCOMPARE(FBoites->Vues[1].Texte,
-                     QString::fromUtf8(MessageDicoAbsent.data(), MessageDicoAbsent.size()));
+            QCOMPARE(FBoites->Vues[1].Texte, QString::fromUtf8(MessageDicoAbsent));
             return;
         }
         QCOMPARE(FBoites->Vues.size(), Boite);

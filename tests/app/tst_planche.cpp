@@ -44,7 +44,7 @@ std::vector<TGeste> Alphabet() {
     QFile Fichier(FichierAlphabet);
     if (!Fichier.open(QIODevice::ReadOnly))
         return {};
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     return LireGestes(Fichier.readAll().toStdString(), Erreurs);
 }
 
@@ -219,7 +219,7 @@ void TestPlanche::F1OuvreLaPlancheDuFichier() {
     auto* Planche = Fenetre->findChild<TPlanche*>();
     QVERIFY(Planche);
 
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<TGeste> Attendus = LireGestes(Gestes.toStdString(), Erreurs);
     QVERIFY(Erreurs.empty());
     QCOMPARE(Planche->Gestes().size(), Attendus.size());

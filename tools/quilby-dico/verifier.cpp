@@ -247,12 +247,12 @@ int CommandeVerifier(TArguments Arguments) {
 
     // Opened as the loader opens it, so that what it cannot read is reported here.
     const TFichierDico Fichier(Chemin, false);
-    const TChargementDico& Ouverture = Fichier.Ouverture();
-    if (Ouverture.Echec == TEchecDico::Absent) {
-        SignalerDicoAbsent(Chemin);
+    const TEchec& Ouverture = Fichier.Ouverture();
+    if (Ouverture.Genre == TGenreEchec::Absent) {
+        SignalerDicoAbsent(Ouverture);
         return 2;
     }
-    if (Ouverture.Echec == TEchecDico::Verrouille) {
+    if (Ouverture.Genre == TGenreEchec::Verrouille) {
         Signaler("impossible de lire " + Nom + " : un autre programme le tient ouvert en écriture");
         return 2;
     }
@@ -262,7 +262,7 @@ int CommandeVerifier(TArguments Arguments) {
     }
 
     TVerificateur Verificateur;
-    const TChargementDico Lu =
+    const TEchec Lu =
         LireLignesDico(Fichier.Fd(), [&](const TLigneDico& L) { Verificateur.Ligne(L); });
     if (!Lu) {
         std::fflush(stdout);
