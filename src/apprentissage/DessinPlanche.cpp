@@ -81,10 +81,10 @@ std::string Latin1(std::string_view Texte) {
 }
 
 // Where the path `Chemin` turns back on itself (more than 150 degrees), what
-// follows moves aside in `Trace`, always to the same side (down, or right).
+// follows moves aside in `Ecarte`, always to the same side (down, or right).
 // Returns the starts of the parts between sharp turns (over 100 degrees),
 // then the last point.
-std::vector<std::size_t> Ecarter(const std::vector<TPoint>& Chemin, std::vector<TPoint>& Trace) {
+std::vector<std::size_t> Ecarter(const std::vector<TPoint>& Chemin, std::vector<TPoint>& Ecarte) {
     TPoint Decalage{0.0, 0.0};
     std::vector<std::size_t> Coupures{0};
     for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
@@ -99,7 +99,7 @@ std::vector<std::size_t> Ecarter(const std::vector<TPoint>& Chemin, std::vector<
         }
         if (c < -0.17) // sharper than 100 degrees
             Coupures.push_back(i);
-        Trace[i + 1] = {Chemin[i + 1].X + Decalage.X, Chemin[i + 1].Y + Decalage.Y};
+        Ecarte[i + 1] = {Chemin[i + 1].X + Decalage.X, Chemin[i + 1].Y + Decalage.Y};
     }
     Coupures.push_back(Chemin.size() - 1);
     return Coupures;
@@ -107,12 +107,12 @@ std::vector<std::size_t> Ecarter(const std::vector<TPoint>& Chemin, std::vector<
 
 // An arrow halfway along every part but the last, and along the last when
 // it is long; one at the end.
-std::vector<TFlechePlanche> Fleches(const std::vector<TPoint>& Trace,
+std::vector<TFlechePlanche> Fleches(const std::vector<TPoint>& Chemin,
                                     const std::vector<std::size_t>& Coupures) {
     std::vector<TFlechePlanche> Resultat;
     TPoint Point, Sens;
     for (std::size_t j = 0; j + 1 < Coupures.size(); ++j) {
-        const std::span<const TPoint> Partie(Trace.data() + Coupures[j],
+        const std::span<const TPoint> Partie(Chemin.data() + Coupures[j],
                                              Coupures[j + 1] - Coupures[j] + 1);
         const double Total = LongueurChemin(Partie);
         const bool Derniere = j + 2 == Coupures.size();
@@ -121,9 +121,9 @@ std::vector<TFlechePlanche> Fleches(const std::vector<TPoint>& Trace,
             Resultat.push_back(Fleche({Point.X + 5.0 * Sens.X, Point.Y + 5.0 * Sens.Y}, Sens, 9.0));
         }
     }
-    const double Total = LongueurChemin(Trace);
+    const double Total = LongueurChemin(Chemin);
     if (Total > 0.0) {
-        PointEtDirection(Trace, Total, Point, Sens);
+        PointEtDirection(Chemin, Total, Point, Sens);
         Resultat.push_back(Fleche({Point.X + 4.0 * Sens.X, Point.Y + 4.0 * Sens.Y}, Sens, 11.0));
     }
     return Resultat;
@@ -144,11 +144,11 @@ TDessinGeste DessinerGeste(const TGeste& Geste, TPointPlanche Origine) {
     if (Chemin.empty())
         return Dessin;
     Dessin.Depart = Chemin.front();
-    Dessin.Trace = Chemin;
+    Dessin.Chemin = Chemin;
     if (Chemin.size() < 2)
         return Dessin;
-    const std::vector<std::size_t> Coupures = Ecarter(Chemin, Dessin.Trace);
-    Dessin.Fleches = Fleches(Dessin.Trace, Coupures);
+    const std::vector<std::size_t> Coupures = Ecarter(Chemin, Dessin.Chemin);
+    Dessin.Fleches = Fleches(Dessin.Chemin, Coupures);
     return Dessin;
 }
 

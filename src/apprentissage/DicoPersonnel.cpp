@@ -61,10 +61,10 @@ TCause DefautDico(const TListeDico& Liste, const std::string& Chemin, std::size_
     if (Liste.EstVide())
         return TCause::DicoVide;
     for (std::size_t i = 0; i < Liste.Nombre(); ++i) {
-        const std::string_view Chaine = Liste.Directions(i);
-        const bool Directions =
-            !Chaine.empty() && Chaine.find_first_not_of("12345678") == std::string_view::npos;
-        if (!Directions || ProblemeValeur(Liste.Valeur(i)) != TCause::Aucune) {
+        const std::string_view Directions = Liste.Directions(i);
+        const bool QueDesCodes = !Directions.empty() &&
+                                 Directions.find_first_not_of("12345678") == std::string_view::npos;
+        if (!QueDesCodes || ProblemeValeur(Liste.Valeur(i)) != TCause::Aucune) {
             Rang = i + 1;
             return TCause::EntreeInutilisable;
         }

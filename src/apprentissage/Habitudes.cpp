@@ -44,10 +44,10 @@ std::optional<TMoments> Moments(std::span<const TPointPixel> Points, double k = 
         return std::nullopt;
     const double Mx = Sx / L, My = Sy / L;
     const TMoments m{Sxx / L - Mx * Mx, Sxy / L - Mx * My, Syy / L - My * My};
-    const double Trace = m.Xx + m.Yy;
-    if (Trace <= 0.0)
+    const double Etendue = m.Xx + m.Yy; // the matrix's trace
+    if (Etendue <= 0.0)
         return std::nullopt;
-    return TMoments{m.Xx / Trace, m.Xy / Trace, m.Yy / Trace};
+    return TMoments{m.Xx / Etendue, m.Xy / Etendue, m.Yy / Etendue};
 }
 
 double Ecart(const TMoments& a, const TMoments& b) {

@@ -23,14 +23,14 @@
 // The cost of each code of the block: with CoutsParBloc, Apres[d * Longueur
 // + k] is the cost of code k against digit d of the stroke; otherwise Apres[k]
 // is code k itself.
-inline void PreparerCouts(const TTraceNoyau& Trace, const std::uint8_t* Paquet,
+inline void PreparerCouts(const TChaineNoyau& Chaine, const std::uint8_t* Paquet,
                           std::size_t Longueur, O* const Apres) {
     if constexpr (CoutsParBloc) {
         int Chiffres[10];
         TTab Tables[10];
         int NbChiffres = 0;
         for (int d = 0; d < 10; ++d)
-            if (Trace.Chiffres & (1u << d)) {
+            if (Chaine.Chiffres & (1u << d)) {
                 Chiffres[NbChiffres] = d;
                 Tables[NbChiffres++] = TablePour(d);
             }
@@ -58,9 +58,9 @@ struct TLigne {
     }
 };
 
-inline TLigne LignePour(const TTraceNoyau& Trace, std::size_t j, std::size_t Longueur,
+inline TLigne LignePour(const TChaineNoyau& Chaine, std::size_t j, std::size_t Longueur,
                         const O* Apres) {
-    const int Chiffre = Trace.Codes[j] - '0';
+    const int Chiffre = Chaine.Codes[j] - '0';
     return TLigne{Apres + static_cast<std::size_t>(Chiffre) * Longueur - 1, TablePour(Chiffre)};
 }
 
@@ -100,22 +100,22 @@ inline void UneRangee(const TLigne& Ligne, O* const D, std::size_t Longueur, con
     }
 }
 
-std::uint64_t Calculer(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std::size_t Longueur,
+std::uint64_t Calculer(const TChaineNoyau& Chaine, const std::uint8_t* Paquet, std::size_t Longueur,
                        std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures) {
     static_assert(sizeof(O) == VoiesBloc);
-    O* const D = static_cast<O*>(Trace.Travail); // the last row filled; D[0] is its border
+    O* const D = static_cast<O*>(Chaine.Travail); // the last row filled; D[0] is its border
     O* const Apres = D + Longueur + 1;
-    PreparerCouts(Trace, Paquet, Longueur, Apres);
+    PreparerCouts(Chaine, Paquet, Longueur, Apres);
 
     Ecrire(D[0], Constante(0));
     for (std::size_t k = 1; k <= Longueur; ++k)
         Ecrire(D[k], Constante(Plafond));
     std::size_t j = 0;
-    for (; j + 1 < Trace.n; j += 2)
-        DeuxRangees(LignePour(Trace, j, Longueur, Apres), LignePour(Trace, j + 1, Longueur, Apres),
-                    D, Longueur, Apres);
-    if (j < Trace.n)
-        UneRangee(LignePour(Trace, j, Longueur, Apres), D, Longueur, Apres);
+    for (; j + 1 < Chaine.n; j += 2)
+        DeuxRangees(LignePour(Chaine, j, Longueur, Apres),
+                    LignePour(Chaine, j + 1, Longueur, Apres), D, Longueur, Apres);
+    if (j < Chaine.n)
+        UneRangee(LignePour(Chaine, j, Longueur, Apres), D, Longueur, Apres);
     const O Fin = Lire(D[Longueur]);
     Ranger(Distances, Fin);
     *Satures = ~MasqueInfEgal(Fin, Plafond - 1);

@@ -151,9 +151,9 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
 void TIndexRecherche::Trier(std::span<std::uint8_t> LongueurEnBloc,
                             std::span<std::uint32_t> Effectifs) {
     for (std::size_t i = 0; i < FDico.Nombre(); ++i) {
-        const std::string_view Chaine = FDico.Directions(i);
+        const std::string_view Directions = FDico.Directions(i);
         const auto e = static_cast<std::uint32_t>(i);
-        if (Chaine.empty()) {
+        if (Directions.empty()) {
             if (!FPremiereVide)
                 FPremiereVide = e;
             continue;
@@ -162,17 +162,17 @@ void TIndexRecherche::Trier(std::span<std::uint8_t> LongueurEnBloc,
             FPremiereNonVide = e;
         if (FPremiereMalformee)
             continue;
-        if (PremierNonChiffre(Chaine) != std::string_view::npos) {
+        if (PremierNonChiffre(Directions) != std::string_view::npos) {
             FPremiereMalformee = e;
             continue;
         }
-        if (Chaine.size() > LongueurMaxBloc) {
+        if (Directions.size() > LongueurMaxBloc) {
             FLongues.push_back(e);
-            FLongueurMaxLongues = std::max(FLongueurMaxLongues, Chaine.size());
+            FLongueurMaxLongues = std::max(FLongueurMaxLongues, Directions.size());
             continue;
         }
-        LongueurEnBloc[i] = static_cast<std::uint8_t>(Chaine.size());
-        ++Effectifs[Chaine.size()];
+        LongueurEnBloc[i] = static_cast<std::uint8_t>(Directions.size());
+        ++Effectifs[Directions.size()];
     }
 }
 
@@ -209,9 +209,9 @@ void TIndexRecherche::Empaqueter(std::span<const std::uint8_t> LongueurEnBloc,
         std::uint8_t* Paquet =
             &FPaquets[G.DebutPaquets + (Rang / VoiesBloc) * m * OctetsRangee + Voie % OctetsRangee];
         const int Decalage = Voie < OctetsRangee ? 0 : 4;
-        const std::string_view Chaine = FDico.Directions(i);
+        const std::string_view Directions = FDico.Directions(i);
         for (std::size_t k = 0; k < m; ++k) {
-            const int Code = Chaine[k] - '0';
+            const int Code = Directions[k] - '0';
             Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);
             FChiffres[Bloc] |= static_cast<std::uint16_t>(1u << Code);
         }
@@ -246,16 +246,16 @@ class TIndexRecherche::TRecherche {
 public:
     TRecherche(const TIndexRecherche& Index, std::string_view Chaine, TCalculBloc Noyau)
         : FIndex(Index), FChaine(Chaine),
-          FNoyau(Noyau), FTrace{Chaine.data(), Chaine.size(), 0, nullptr} {
+          FNoyau(Noyau), FChaineNoyau{Chaine.data(), Chaine.size(), 0, nullptr} {
         for (const char c : Chaine) {
             const auto Chiffre = static_cast<std::size_t>(c - '0');
-            FTrace.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
+            FChaineNoyau.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
             FExclus |= NegatifsContre[Chiffre];
         }
         if (!Index.FGroupes.empty()) {
             FTravail = std::make_unique<O64[]>(OctetsTravail(Index.FGroupes.back().Longueur) /
                                                sizeof(O64));
-            FTrace.Travail = FTravail.get();
+            FChaineNoyau.Travail = FTravail.get();
         }
     }
 
@@ -332,7 +332,7 @@ private:
     // `Seuil` or below, and those at the ceiling in `Satures`.
     std::uint64_t Mesurer(const TBloc& Bloc, std::uint8_t Seuil, std::uint64_t& Satures) {
         const std::uint64_t Retenues =
-            FNoyau(FTrace, Bloc.Paquet, Bloc.Longueur, Seuil, FDistances, &Satures);
+            FNoyau(FChaineNoyau, Bloc.Paquet, Bloc.Longueur, Seuil, FDistances, &Satures);
         Satures &= Bloc.Valides;
         return Retenues & Bloc.Valides;
     }
@@ -349,7 +349,7 @@ private:
     const TIndexRecherche& FIndex;
     std::string_view FChaine;
     TCalculBloc FNoyau;
-    TTraceNoyau FTrace;
+    TChaineNoyau FChaineNoyau;
     std::uint16_t FExclus = 0; // blocks holding these digits stay out of the kernel
     std::unique_ptr<O64[]> FTravail;
     std::vector<std::int32_t> FLigne; // one row for the entry-by-entry measure

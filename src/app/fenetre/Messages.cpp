@@ -30,8 +30,8 @@ std::string Pourquoi(const TEchec& e) {
 std::string MessageEnregistrement(const TEchec& e) {
     using enum TGenreEchec;
     const bool Trait = e.Operation == TOperation::AjoutEchantillon;
-    const std::string_view Quoi = Trait ? ObjetTrace : ObjetDico;
-    const std::string_view Reste = Trait ? ResteTrace : ResteDico;
+    const std::string_view Quoi = Trait ? ObjetTrait : ObjetDico;
+    const std::string_view Reste = Trait ? ResteTraits : ResteDico;
     switch (e.Genre) {
     case LectureSeule:
         return Remplir(MessageEnregistrementLectureSeule, {Quoi, e.Chemin, Reste});

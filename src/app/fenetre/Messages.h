@@ -90,8 +90,8 @@ inline constexpr char MessageALaLigne[] = " à la ligne %1";
 inline constexpr char MessageModelesIllisibles[] =
     "Impossible de lire les gestes livrés dans « %1 » (%2) : vérifiez votre installation. Vos "
     "tracés sont gardés.";
-/// Saving: %1 is what (ObjetTrace, ObjetDico), the last one what is kept
-/// (ResteTrace, ResteDico).
+/// Saving: %1 is what (ObjetTrait, ObjetDico), the last one what is kept
+/// (ResteTraits, ResteDico).
 inline constexpr char MessageEnregistrementLectureSeule[] =
     "Impossible d'enregistrer %1 : le dossier « %2 » est en lecture seule. %3";
 inline constexpr char MessageEnregistrementDisquePlein[] =
@@ -100,9 +100,9 @@ inline constexpr char MessageEnregistrementIllisible[] =
     "Impossible d'enregistrer %1 : « %2 » ne peut pas être lu (%3). %4";
 inline constexpr char MessageEnregistrementImpossible[] =
     "Impossible d'enregistrer %1 dans « %2 » (%3). %4";
-inline constexpr char ObjetTrace[] = "votre tracé";
+inline constexpr char ObjetTrait[] = "votre tracé";
 inline constexpr char ObjetDico[] = "votre dictionnaire";
-inline constexpr char ResteTrace[] = "Vos tracés précédents sont intacts.";
+inline constexpr char ResteTraits[] = "Vos tracés précédents sont intacts.";
 inline constexpr char ResteDico[] =
     "Quilby garde votre dictionnaire précédent ; vos tracés sont intacts.";
 /// A template value giving way to one the user taught (MessageCession): %1
@@ -257,9 +257,9 @@ inline constexpr TMessageNomme MessagesNommes[] = {
     {"MessageEnregistrementDisquePlein", MessageEnregistrementDisquePlein},
     {"MessageEnregistrementIllisible", MessageEnregistrementIllisible},
     {"MessageEnregistrementImpossible", MessageEnregistrementImpossible},
-    {"ObjetTrace", ObjetTrace},
+    {"ObjetTrait", ObjetTrait},
     {"ObjetDico", ObjetDico},
-    {"ResteTrace", ResteTrace},
+    {"ResteTraits", ResteTraits},
     {"ResteDico", ResteDico},
     {"MessageFormePerdue", MessageFormePerdue},
     {"MessageCessionPartielle", MessageCessionPartielle},

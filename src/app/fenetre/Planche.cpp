@@ -46,10 +46,10 @@ TDessinGeste PeindreGeste(QPainter& Peintre, const TGeste& Geste, QPoint Origine
     Peintre.drawRoundedRect(QRectF(Origine, QSizeF(LargeurPavePlanche, HauteurPavePlanche)), 6, 6);
     const TDessinGeste Dessin =
         DessinerGeste(Geste, {static_cast<double>(Origine.x()), static_cast<double>(Origine.y())});
-    if (Dessin.Trace.size() > 1) {
-        QPainterPath Chemin(EnQt(Dessin.Trace.front()));
-        for (std::size_t i = 1; i < Dessin.Trace.size(); ++i)
-            Chemin.lineTo(EnQt(Dessin.Trace[i]));
+    if (Dessin.Chemin.size() > 1) {
+        QPainterPath Chemin(EnQt(Dessin.Chemin.front()));
+        for (std::size_t i = 1; i < Dessin.Chemin.size(); ++i)
+            Chemin.lineTo(EnQt(Dessin.Chemin[i]));
         Peintre.setPen(QPen(CouleurTrait, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         Peintre.setBrush(Qt::NoBrush);
         Peintre.drawPath(Chemin);
