@@ -23,6 +23,16 @@ using G = TGenreEchec;
 using O = TOperation;
 using C = TCause;
 
+// A row of a parameterised test prints, and is named, as its Nom.
+template <class TCas>
+requires requires(const TCas& Cas) {
+    Cas.Nom;
+}
+void PrintTo(const TCas& Cas, std::ostream* Flux) {
+    *Flux << Cas.Nom;
+}
+constexpr auto NomDuCas = [](const auto& Info) { return std::string(Info.param.Nom); };
+
 std::string Lire(const std::string& Chemin) {
     std::ifstream Flux(Chemin, std::ios::binary);
     EXPECT_TRUE(Flux) << Chemin;
@@ -100,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasTexte{"RaisonClavierRefuse", "Le clavier n'a pas été accordé à Quilby."},
         TCasTexte{"RaisonPortailMuet", "Le portail du bureau ne répond plus."},
         TCasTexte{"AvisAbsentDuClavier", "« %1 » n'est pas sur le clavier : non envoyé"}),
-    [](const auto& Info) { return std::string(Info.param.Nom); });
+    NomDuCas);
 
 // A failure with its cause, line or entry, and bytes.
 TEchec Avec(TEchec e, TCause Cause, std::size_t Ligne = 0, std::string Detail = {}) {
@@ -115,10 +125,6 @@ struct TCasMessage {
     TEchec Echec;
     std::string Attendu;
 };
-
-void PrintTo(const TCasMessage& Cas, std::ostream* Flux) {
-    *Flux << Cas.Nom;
-}
 
 class MessageDEchec : public ::testing::TestWithParam<TCasMessage> {};
 
@@ -272,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasMessage{"ConversionOctetNul",
                     Echec(G::NonEntier, O::Conversion, C::Aucune, std::string("\0", 1)),
                     std::string("'\0' n'est pas une valeur entière correcte", 42)}),
-    [](const auto& Info) { return std::string(Info.param.Nom); });
+    NomDuCas);
 
 // A line's fault, for quilby-dico's "FILE:LINE: ..." and the window's
 // parentheses: the cause alone, whatever the operation.
@@ -290,10 +296,6 @@ struct TCasCession {
     apprentissage::TCession Cession;
     const char* Attendu;
 };
-
-void PrintTo(const TCasCession& Cas, std::ostream* Flux) {
-    *Flux << Cas.Nom;
-}
 
 class MessageDeCession : public ::testing::TestWithParam<TCasCession> {};
 
@@ -317,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"13", " ", 0.5, false},
                     "Votre « espace » l'emporte sur les tracés de « entrée » qui lui ressemblent "
                     "(50 %) ; « entrée » garde sa forme."}),
-    [](const auto& Info) { return std::string(Info.param.Nom); });
+    NomDuCas);
 
 struct TCasRemplir {
     const char* Nom;
@@ -325,10 +327,6 @@ struct TCasRemplir {
     std::vector<std::string> Valeurs; // two at most
     const char* Attendu;
 };
-
-void PrintTo(const TCasRemplir& Cas, std::ostream* Flux) {
-    *Flux << Cas.Nom;
-}
 
 class RemplirGabarit : public ::testing::TestWithParam<TCasRemplir> {};
 
@@ -350,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasRemplir{"UnPourcentQuiNEstPasUneMarque", "(%1 %) 100%", {"12"}, "(12 %) 100%"},
         TCasRemplir{"UneMarqueSansValeurReste", "%1 %3", {"a"}, "a %3"},
         TCasRemplir{"UnPourcentFinal", "fin %", {}, "fin %"}),
-    [](const auto& Info) { return std::string(Info.param.Nom); });
+    NomDuCas);
 
 } // namespace
 } // namespace quilby
