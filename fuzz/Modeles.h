@@ -3,10 +3,8 @@
 
 // Plain models of the reading rules and of the integer conversion, written for
 // the fuzz targets to check the core against. They favour being obviously right
-// over being fast, and share no code with the core beyond the message template.
+// over being fast, and share no code with the core.
 #pragma once
-
-#include "UGestionOCR.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,13 +14,6 @@
 #include <vector>
 
 namespace quilby::modele {
-
-/// The conversion error message for `Texte`, bytes unchanged.
-inline std::string MessageErreur(std::string_view Texte) {
-    std::string M(MessageConversionAvant);
-    M.append(Texte).append(MessageConversionApres);
-    return M;
-}
 
 inline bool EstChiffre(char C) {
     return C >= '0' && C <= '9';

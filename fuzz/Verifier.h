@@ -44,7 +44,7 @@ inline void Exiger(bool Condition, const char* Quoi, std::string_view Detail = {
 #endif
 }
 
-/// The result of `Appel`, or the message of the EConvertError it raised.
+/// The result of `Appel`, or the text the EConvertError it raised names.
 template <class T> struct Resultat {
     std::optional<T> Valeur;
     std::string Erreur;
@@ -54,11 +54,11 @@ template <class F> auto Capturer(F&& Appel) -> Resultat<decltype(Appel())> {
     try {
         return {Appel(), {}};
     } catch (const EConvertError& e) {
-        // The message must be the same whichever way it is read.
-        Exiger(std::string_view(e.what()) ==
-                   std::string_view(e.Message()).substr(0, e.Message().find('\0')),
-               "what() differs from Message()", e.Message());
-        return {std::nullopt, e.Message()};
+        // The failure it carries is a conversion's, naming that text.
+        Exiger(e.Echec().Genre == TGenreEchec::NonEntier &&
+                   e.Echec().Operation == TOperation::Conversion && e.Echec().Detail == e.Texte(),
+               "not a conversion failure", e.Texte());
+        return {std::nullopt, e.Texte()};
     }
 }
 

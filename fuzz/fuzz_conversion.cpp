@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     if (Attendu) {
         fuzz::Exiger(*Obtenu.Valeur == *Attendu, "wrong value", Texte);
     } else {
-        fuzz::Exiger(Obtenu.Erreur == modele::MessageErreur(Texte), "wrong message", Obtenu.Erreur);
+        fuzz::Exiger(Obtenu.Erreur == Texte, "names another text", Obtenu.Erreur);
     }
 
     // A value of two bytes or more acts through the same conversion.

@@ -25,10 +25,10 @@ constexpr std::size_t CellulesMax = 400'000;
 constexpr TVoieCalcul Voies[] = {TVoieCalcul::Scalaire, TVoieCalcul::Sse2, TVoieCalcul::Avx2,
                                  TVoieCalcul::Avx512};
 
-void Remplir(FuzzedDataProvider& Source, std::size_t LongueurTrace, TListeDico& Liste) {
+void Remplir(FuzzedDataProvider& Source, std::size_t LongueurChaine, TListeDico& Liste) {
     std::size_t Cellules = 0;
     const auto Ajouter = [&](const std::string& Valeur, const std::string& Chaine) {
-        Cellules += (LongueurTrace + 1) * (Chaine.size() + 1);
+        Cellules += (LongueurChaine + 1) * (Chaine.size() + 1);
         if (Cellules <= CellulesMax)
             Liste.Ajouter(Valeur, Chaine);
     };
@@ -73,24 +73,28 @@ void Remplir(FuzzedDataProvider& Source, std::size_t LongueurTrace, TListeDico& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille) {
     FuzzedDataProvider Source(Donnees, Taille);
     const bool Majuscules = Source.ConsumeBool();
-    const std::string Trace = fuzz::Chaine(Source, 30);
+    const std::string ChaineTrait = fuzz::Chaine(Source, 30);
     TListeDico Liste;
-    Remplir(Source, Trace.size(), Liste);
+    Remplir(Source, ChaineTrait.size(), Liste);
 
-    const std::string Detail = "trace " + Trace + ", entries " + std::to_string(Liste.Nombre());
+    const std::string Detail =
+        "stroke " + ChaineTrait + ", entries " + std::to_string(Liste.Nombre());
     const auto Attendu =
-        fuzz::Capturer([&] { return reference::ReconnaitreTrace(Trace, Liste, Majuscules); });
-    const auto Obtenu = fuzz::Capturer([&] { return ReconnaitreTrace(Trace, Liste, Majuscules); });
+        fuzz::Capturer([&] { return reference::ReconnaitreTrace(ChaineTrait, Liste, Majuscules); });
+    const auto Obtenu =
+        fuzz::Capturer([&] { return ReconnaitreTrace(ChaineTrait, Liste, Majuscules); });
     fuzz::Exiger(Obtenu.Erreur == Attendu.Erreur, "different failure",
                  Detail + ": " + Obtenu.Erreur + " / " + Attendu.Erreur);
     fuzz::Exiger(Obtenu.Valeur == Attendu.Valeur, "different action", Detail);
 
     // Each search path on its own, against the straightforward best entry.
-    const auto Meilleure = fuzz::Capturer([&] { return reference::MeilleureEntree(Trace, Liste); });
+    const auto Meilleure =
+        fuzz::Capturer([&] { return reference::MeilleureEntree(ChaineTrait, Liste); });
     for (const TVoieCalcul Voie : Voies) {
         if (!VoieDisponible(Voie))
             continue;
-        const auto Choix = fuzz::Capturer([&] { return Liste.Index().Chercher(Trace, Voie); });
+        const auto Choix =
+            fuzz::Capturer([&] { return Liste.Index().Chercher(ChaineTrait, Voie); });
         fuzz::Exiger(Choix.Erreur == Meilleure.Erreur, "different failure on a path",
                      std::string(NomVoie(Voie)) + " " + Detail);
         fuzz::Exiger(Choix.Valeur == Meilleure.Valeur, "different entry on a path",

@@ -12,6 +12,7 @@
 //   bench_apprentissage [--benchmark_filter=...]
 #include "Apprentissage.h"
 #include "DicoPersonnel.h"
+#include "Messages.h"
 #include "Redessin.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ using namespace quilby::apprentissage;
 const std::vector<TGeste>& Modeles() {
     static const std::vector<TGeste> Gestes = [] {
         std::ifstream Flux(QUILBY_GESTES, std::ios::binary);
-        std::vector<TErreurGestes> Erreurs;
+        std::vector<quilby::TEchec> Erreurs;
         std::vector<TGeste> Lus = LireGestes(
             std::string(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()),
             Erreurs);
@@ -101,7 +102,7 @@ void BM_Reapprendre(benchmark::State& Etat) {
     for (auto _ : Etat) {
         const TReapprentissage Resultat = Perso.Reapprendre(Modeles());
         if (!Resultat.Resultat)
-            Etat.SkipWithError(MessagePersonnel(Resultat.Resultat).c_str());
+            Etat.SkipWithError(quilby::MessageEchec(Resultat.Resultat).c_str());
     }
     std::filesystem::remove_all(Modele);
 }

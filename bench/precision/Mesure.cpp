@@ -3,6 +3,7 @@
 
 #include "Mesure.h"
 
+#include "Messages.h"
 #include "RechercheTrace.h"
 
 #include <algorithm>
@@ -20,10 +21,10 @@ int LireFichierGestes(const std::string& Chemin, std::vector<apprentissage::TGes
         return 2;
     }
     const std::string Texte{std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()};
-    std::vector<apprentissage::TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     Gestes = apprentissage::LireGestes(Texte, Erreurs);
     for (const auto& E : Erreurs) {
-        std::fprintf(stderr, "%s:%zu: %s\n", Chemin.c_str(), E.Ligne, E.Message.c_str());
+        std::fprintf(stderr, "%s:%zu: %s\n", Chemin.c_str(), E.Ligne, MessageEchec(E).c_str());
     }
     return Erreurs.empty() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 //   precision_alphabet [--gestes FICHIER] [--dico FICHIER | --plafond] [--redessins N]
 //                      [--graine N] [--arrondi PIXELS] [--variantes N] [--plage NOM=VALEUR]...
 #include "Apprentissage.h"
+#include "Messages.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
 #include "RechercheTrace.h"
@@ -24,17 +25,6 @@
 
 using namespace quilby;
 using namespace quilby::apprentissage;
-
-namespace {
-
-class TRapportSortie : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view Texte, std::string_view) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(Texte.size()), Texte.data());
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::string CheminGestes = QUILBY_GESTES;
@@ -120,9 +110,11 @@ int main(int argc, char** argv) {
             std::printf(" %s:%zu", precision::NomValeur(b.Valeur).c_str(), b.Entrees);
         std::printf("\n");
     } else {
-        TRapportSortie Rapport;
-        if (!ChargerFichierDico(CheminDico, &Dico, "Quilby", Rapport))
+        if (const TEchec Chargement = ChargerFichierDico(CheminDico, Dico); !Chargement) {
+            if (const std::string Message = MessageEchec(Chargement); !Message.empty())
+                std::fprintf(stderr, "%s\n", Message.c_str());
             return 2;
+        }
         std::printf("dictionnaire %s : %zu entrées\n", CheminDico.c_str(), Dico.Nombre());
     }
 

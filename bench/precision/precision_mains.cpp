@@ -32,6 +32,7 @@
 #include "Apprentissage.h"
 #include "JeuReel.h"
 #include "Mains.h"
+#include "Messages.h"
 #include "Mesure.h"
 #include "ModeleMesure.h"
 

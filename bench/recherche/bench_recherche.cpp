@@ -37,7 +37,7 @@ namespace {
 using namespace quilby;
 
 constexpr std::size_t Tailles[] = {1'000, 100'000, 1'000'000};
-constexpr int LongueurTrace = 20;
+constexpr int LongueurChaine = 20;
 
 // A chain the pads could make: codes 1 to 8, no two neighbours equal.
 std::string Codes(std::mt19937& Gen, int Longueur) {
@@ -70,12 +70,12 @@ const TListeDico& DicoDeTaille(std::size_t N) {
     return *Liste;
 }
 
-const std::vector<std::string>& Traces() {
+const std::vector<std::string>& ChainesTraits() {
     static const std::vector<std::string> t = [] {
         std::mt19937 Gen(20);
         std::vector<std::string> v;
         for (int i = 0; i < 64; ++i)
-            v.push_back(Codes(Gen, LongueurTrace));
+            v.push_back(Codes(Gen, LongueurChaine));
         return v;
     }();
     return t;
@@ -95,10 +95,10 @@ template <class F> void MesurerRecherches(benchmark::State& State, std::size_t N
     double Murales = 0, Processeur = 0;
     std::size_t i = 0;
     for (auto _ : State) {
-        const std::string& Trace = Traces()[i++ % Traces().size()];
+        const std::string& Chaine = ChainesTraits()[i++ % ChainesTraits().size()];
         const double DebutProcesseur = MillisecondesProcesseur();
         const auto Debut = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Chercher(Trace));
+        benchmark::DoNotOptimize(Chercher(Chaine));
         Murales +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Debut)
                 .count();
@@ -112,8 +112,8 @@ template <class F> void MesurerRecherches(benchmark::State& State, std::size_t N
 void BM_Reference(benchmark::State& State) {
     const auto N = static_cast<std::size_t>(State.range(0));
     const TListeDico& Liste = DicoDeTaille(N);
-    MesurerRecherches(State, N, [&](const std::string& Trace) {
-        return reference::MeilleureEntree(Trace, Liste);
+    MesurerRecherches(State, N, [&](const std::string& Chaine) {
+        return reference::MeilleureEntree(Chaine, Liste);
     });
 }
 
@@ -128,7 +128,7 @@ void BM_Index(benchmark::State& State) {
     const TListeDico& Liste = DicoDeTaille(N);
     const TIndexRecherche& Index = Liste.Index(); // built outside the timing
     MesurerRecherches(State, N,
-                      [&](const std::string& Trace) { return Index.Chercher(Trace, Voie); });
+                      [&](const std::string& Chaine) { return Index.Chercher(Chaine, Voie); });
 }
 
 // A generated 10^6-entry dictionary file, removed at exit.
@@ -222,7 +222,7 @@ int ChargerSeulement(const char* Chemin) {
     TListeDico Dico;
     if (!ChargerFichierDico(Chemin, Dico))
         return 1;
-    benchmark::DoNotOptimize(Dico.Index().Chercher(Traces()[0]));
+    benchmark::DoNotOptimize(Dico.Index().Chercher(ChainesTraits()[0]));
     struct rusage Usage {};
     ::getrusage(RUSAGE_SELF, &Usage);
     std::cout << Avant << ' ' << Usage.ru_maxrss << '\n';

@@ -4,7 +4,6 @@
 #include "Apprentissage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -36,6 +35,314 @@ struct TComptes {
     bool ParPersonnel = false; // won through the user's samples
 };
 
+// A template value's redrawings that another value takes: the losing value
+// and the winning one.
+using TPaire = std::pair<std::size_t, std::size_t>;
+
+// One chain as it may become an entry.
+struct TCandidat {
+    const std::string* Chaine;
+    std::size_t Valeur;
+    std::uint32_t Apparitions;
+    double Frequence; // its share within the kind of strokes that won it
+    double Poids;     // the share weighted for the user: the order of the entries
+    bool Propre;
+};
+
+// The templates of the values the user did not teach, drawn with the user's
+// habits when the samples show marked ones (noted in `Resultat`): they come
+// after the samples and train as the user's strokes, redrawn within one
+// person's ranges since they stand for the user's hand.
+std::vector<TGeste> Habituels(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
+                              const TOptionsApprentissage& Options, TDicoAppris& Resultat) {
+    std::vector<TGeste> Jumeaux;
+    if (!Options.Habitudes || Personnels.empty())
+        return Jumeaux;
+    const THabitudes h = EstimerHabitudes(Modeles, Personnels);
+    if (!HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee, Options.BoutMarque,
+                           Options.ArrondiMarque))
+        return Jumeaux;
+    Resultat.Habitudes = h;
+    std::map<std::string_view, bool> Enseignees;
+    for (const TGeste& g : Personnels)
+        Enseignees[g.Valeur] = true;
+    for (const TGeste& g : Modeles)
+        if (!Enseignees.count(g.Valeur))
+            Jumeaux.push_back({g.Valeur, AppliquerHabitudes(g.Points, h), g.Ligne});
+    return Jumeaux;
+}
+
+// The value a chain goes to, and the value it would go to without the
+// user's samples (none when no template gives it).
+struct TChoix {
+    std::size_t Meilleure = 0, SansPersonnels = 0;
+    bool AvecModele = false;
+    // How many times the winner's share from the user's samples counts.
+    double Priorite = 1.0;
+};
+
+// One training: every stroke and its redrawings coded and counted by chain,
+// then each chain given to a value.
+class TEntrainement {
+public:
+    TEntrainement(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
+                  const TOptionsApprentissage& Options)
+        : FModeles(Modeles), FPersonnels(Personnels), FOptions(Options) {
+        FHabituels = Habituels(Modeles, Personnels, Options, FResultat);
+        FNombreEntrees = Modeles.size() + Personnels.size();
+        FNombreGestes = FNombreEntrees + FHabituels.size();
+    }
+
+    TDicoAppris Apprendre() {
+        IndexerValeurs();
+        CompterChaines();
+        AttribuerChaines();
+        NommerCedes();
+        NommerCessions();
+        Ranger();
+        return std::move(FResultat);
+    }
+
+private:
+    const TGeste& Geste(std::size_t i) const {
+        return i < FModeles.size()  ? FModeles[i]
+               : i < FNombreEntrees ? FPersonnels[i - FModeles.size()]
+                                    : FHabituels[i - FNombreEntrees];
+    }
+    // The twins stand for the user's hand: they count with the user's
+    // samples, so that a sample of one symbol does not outweigh the user's
+    // own way of drawing another only for having been taught.
+    TSorte Sorte(std::size_t i) const { return i < FModeles.size() ? Modele : Personnel; }
+
+    void IndexerValeurs();
+    void Compter(std::string Chaine, TSorte Genre, std::size_t Valeur, bool Propre);
+    void CompterChaines();
+    double Frequence(const TComptes& c, TSorte s, std::size_t v) const;
+    void AttribuerChaines();
+    TChoix Choisir(const TComptes& Comptes);
+    void Attribuer(const std::string& Chaine, TComptes& Comptes);
+    void NommerCedes();
+    void NommerCessions();
+    void Ranger();
+
+    std::span<const TGeste> FModeles, FPersonnels;
+    const TOptionsApprentissage& FOptions;
+    TDicoAppris FResultat;
+    std::vector<TGeste> FHabituels;
+    std::size_t FNombreEntrees = 0, FNombreGestes = 0, FNombreValeurs = 0;
+    std::map<std::string, std::size_t> FIndiceValeur;
+    std::vector<bool> FEnseignee;             // by value: the user taught it
+    std::vector<std::uint64_t> FRedessins[2]; // by kind and value
+    std::unordered_map<std::string, TComptes> FChaines;
+    std::vector<std::string> FPropres; // each stroke's own chain
+    std::vector<TCandidat> FCandidats;
+    std::vector<std::uint64_t> FPerdus; // by value: redrawings whose chain went elsewhere
+    // Template redrawings that went to their value without the user's samples
+    // and go to another value now: by losing value, then winning value.
+    std::map<TPaire, std::uint64_t> FCedes;
+    std::map<TPaire, bool> FFormesPerdues;
+};
+
+void TEntrainement::IndexerValeurs() {
+    for (std::size_t i = 0; i < FNombreGestes; ++i)
+        if (FIndiceValeur.emplace(Geste(i).Valeur, FResultat.Bilan.size()).second)
+            FResultat.Bilan.push_back({Geste(i).Valeur});
+    FNombreValeurs = FResultat.Bilan.size();
+    FEnseignee.assign(FNombreValeurs, false);
+    for (const TGeste& g : FPersonnels)
+        FEnseignee[FIndiceValeur[g.Valeur]] = true;
+    for (std::vector<std::uint64_t>& Redessins : FRedessins)
+        Redessins.assign(FNombreValeurs, 0);
+    FPerdus.assign(FNombreValeurs, 0);
+}
+
+void TEntrainement::Compter(std::string Chaine, TSorte Genre, std::size_t Valeur, bool Propre) {
+    if (Chaine.empty())
+        return;
+    TComptes& Comptes = FChaines[std::move(Chaine)];
+    if (Comptes.ParValeur[Modele].empty()) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            Comptes.ParValeur[s].assign(FNombreValeurs, 0);
+            Comptes.ProprePour[s].assign(FNombreValeurs, false);
+        }
+    }
+    ++Comptes.ParValeur[Genre][Valeur];
+    if (Propre)
+        Comptes.ProprePour[Genre][Valeur] = true;
+}
+
+// Each stroke's own chain, then its share of the value's redrawings, each
+// value weighing the same whatever its number of strokes.
+void TEntrainement::CompterChaines() {
+    std::vector<std::uint32_t> Echantillons[2] = {std::vector<std::uint32_t>(FNombreValeurs, 0),
+                                                  std::vector<std::uint32_t>(FNombreValeurs, 0)};
+    for (std::size_t i = 0; i < FNombreGestes; ++i)
+        ++Echantillons[Sorte(i)][FIndiceValeur[Geste(i).Valeur]];
+    std::vector<std::uint32_t> Rang[2] = {std::vector<std::uint32_t>(FNombreValeurs, 0),
+                                          std::vector<std::uint32_t>(FNombreValeurs, 0)};
+    for (std::size_t i = 0; i < FNombreGestes; ++i) {
+        const TGeste& g = Geste(i);
+        const TSorte s = Sorte(i);
+        const std::size_t Valeur = FIndiceValeur[g.Valeur];
+        if (i < FNombreEntrees)
+            ++FResultat.Bilan[Valeur].Echantillons;
+        const std::string& Propre = FPropres.emplace_back(CoderPoints(g.Points));
+        if (Propre.empty()) {
+            if (i < FNombreEntrees)
+                FResultat.Vides.push_back(i);
+            continue;
+        }
+        Compter(Propre, s, Valeur, true);
+        ++FRedessins[s][Valeur];
+        TAlea Alea(FOptions.Graine ^ Empreinte(g.Valeur) ^
+                   (0x9E3779B97F4A7C15ull * ++Rang[s][Valeur]) ^
+                   (s == Personnel ? FluxPersonnel : 0));
+        const std::uint32_t n = Echantillons[s][Valeur];
+        const std::uint32_t Part = std::max<std::uint32_t>(1, (FOptions.Variantes + n - 1) / n);
+        const TPlageVariation& Plage = s == Personnel ? FOptions.PlagePersonnelle : FOptions.Plage;
+        for (std::uint32_t v = 0; v < Part; ++v) {
+            Compter(CoderPoints(Redessiner(g.Points, Plage, Alea)), s, Valeur, false);
+            ++FRedessins[s][Valeur];
+        }
+    }
+}
+
+double TEntrainement::Frequence(const TComptes& c, TSorte s, std::size_t v) const {
+    return c.ParValeur[s][v] == 0 ? 0.0 : static_cast<double>(c.ParValeur[s][v]) / FRedessins[s][v];
+}
+
+// Each chain goes to the value that produces it with the largest share of
+// its redrawings: with every value equally likely, the likeliest author.
+// Where the user's samples meet the templates, the user wins: a sample's
+// own chain goes to a value the user taught (drawn that way again, it must
+// read as the user meant), and elsewhere a share from the user's samples
+// weighs more, unless their redrawings hardly reach the chain: that is
+// the edge of how far they were redrawn, not the user's shape, and there
+// the likeliest author holds. A template's own chain changes hands only
+// to a sample of that chain, and then only on the weighted shares: one
+// stray sample does not take a shape its own value hardly draws.
+void TEntrainement::AttribuerChaines() {
+    for (auto& [Chaine, Comptes] : FChaines)
+        Attribuer(Chaine, Comptes);
+    for (std::size_t v = 0; v < FNombreValeurs; ++v) {
+        const std::uint64_t Total = FRedessins[Modele][v] + FRedessins[Personnel][v];
+        if (Total > 0)
+            FResultat.Bilan[v].Conflits = static_cast<double>(FPerdus[v]) / Total;
+    }
+}
+
+TChoix TEntrainement::Choisir(const TComptes& Comptes) {
+    bool PropreAUnPersonnel = false, PropreAUnModele = false;
+    for (std::size_t v = 0; v < FNombreValeurs; ++v) {
+        PropreAUnPersonnel = PropreAUnPersonnel || Comptes.ProprePour[Personnel][v];
+        PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
+    }
+    // How many times value v's share from the user's samples counts here:
+    // off the samples' own chains, as it is on a template's own chain or
+    // where the share is too small to be the user's shape.
+    auto Priorite = [&](std::size_t v) {
+        const bool TelleQuelle =
+            !PropreAUnPersonnel &&
+            (PropreAUnModele || Frequence(Comptes, Personnel, v) < FOptions.PartPrioritaire);
+        return TelleQuelle ? 1.0 : FOptions.PrioritePersonnelle;
+    };
+    const bool PersonnelSeul = PropreAUnPersonnel && !PropreAUnModele;
+    TChoix Choix;
+    double MeilleurScore = -1.0, MeilleurSansPersonnels = -1.0;
+    for (std::size_t v = 0; v < FNombreValeurs; ++v) {
+        if (Comptes.ParValeur[Modele][v] == 0 && Comptes.ParValeur[Personnel][v] == 0)
+            continue;
+        ++FResultat.Bilan[v].Chaines;
+        const double fm = Frequence(Comptes, Modele, v);
+        if (Comptes.ParValeur[Modele][v] > 0 && fm > MeilleurSansPersonnels) {
+            MeilleurSansPersonnels = fm;
+            Choix.SansPersonnels = v;
+        }
+        if (PersonnelSeul && !Comptes.ProprePour[Personnel][v])
+            continue;
+        const double Score = std::max(fm, Priorite(v) * Frequence(Comptes, Personnel, v));
+        if (Score > MeilleurScore) {
+            MeilleurScore = Score;
+            Choix.Meilleure = v;
+        }
+    }
+    Choix.AvecModele = MeilleurSansPersonnels >= 0.0;
+    Choix.Priorite = Priorite(Choix.Meilleure);
+    return Choix;
+}
+
+void TEntrainement::Attribuer(const std::string& Chaine, TComptes& Comptes) {
+    const TChoix Choix = Choisir(Comptes);
+    const std::size_t Meilleure = Choix.Meilleure, SansPersonnels = Choix.SansPersonnels;
+    Comptes.Gagnante = Meilleure;
+    const double fm = Frequence(Comptes, Modele, Meilleure);
+    const double fp = Frequence(Comptes, Personnel, Meilleure);
+    Comptes.ParPersonnel = Choix.Priorite * fp > fm || fm == 0.0;
+    for (std::size_t v = 0; v < FNombreValeurs; ++v)
+        if (v != Meilleure)
+            FPerdus[v] += Comptes.ParValeur[Modele][v] + Comptes.ParValeur[Personnel][v];
+    // Only a value the user taught takes a template's strokes in their
+    // name: a twin is the user's hand, not a choice they made.
+    if (Choix.AvecModele && SansPersonnels != Meilleure && FEnseignee[Meilleure]) {
+        FCedes[{SansPersonnels, Meilleure}] += Comptes.ParValeur[Modele][SansPersonnels];
+        if (Comptes.ProprePour[Modele][SansPersonnels])
+            FFormesPerdues[{SansPersonnels, Meilleure}] = true;
+    }
+    const std::uint32_t n =
+        Comptes.ParValeur[Modele][Meilleure] + Comptes.ParValeur[Personnel][Meilleure];
+    const bool Propre =
+        Comptes.ProprePour[Modele][Meilleure] || Comptes.ProprePour[Personnel][Meilleure];
+    if (n >= FOptions.ApparitionsMin || Propre)
+        FCandidats.push_back({&Chaine, Meilleure, n, std::max(fm, fp),
+                              std::max(fm, FOptions.PrioritePersonnelle * fp), Propre});
+}
+
+// The strokes whose own chain another value won.
+void TEntrainement::NommerCedes() {
+    for (std::size_t i = 0; i < FNombreEntrees; ++i) {
+        if (FPropres[i].empty())
+            continue;
+        const TComptes& Comptes = FChaines.at(FPropres[i]);
+        if (Comptes.Gagnante != FIndiceValeur[Geste(i).Valeur])
+            FResultat.Cedes.push_back(
+                {i, FPropres[i], FResultat.Bilan[Comptes.Gagnante].Valeur, Comptes.ParPersonnel});
+    }
+}
+
+// The template values that give way to one the user taught: lost shapes
+// first, then by share.
+void TEntrainement::NommerCessions() {
+    for (const auto& [Paire, n] : FCedes) {
+        const double Part = static_cast<double>(n) / FRedessins[Modele][Paire.first];
+        const bool Perdue = FFormesPerdues.count(Paire) > 0;
+        if (Perdue || Part >= FOptions.SeuilCession)
+            FResultat.Cessions.push_back({FResultat.Bilan[Paire.first].Valeur,
+                                          FResultat.Bilan[Paire.second].Valeur, Part, Perdue});
+    }
+    std::stable_sort(FResultat.Cessions.begin(), FResultat.Cessions.end(),
+                     [](const TCession& a, const TCession& b) {
+                         if (a.FormePerdue != b.FormePerdue)
+                             return a.FormePerdue;
+                         return a.Part > b.Part;
+                     });
+}
+
+// The entries, the weightiest first.
+void TEntrainement::Ranger() {
+    std::sort(FCandidats.begin(), FCandidats.end(), [](const TCandidat& a, const TCandidat& b) {
+        if (a.Poids != b.Poids)
+            return a.Poids > b.Poids;
+        if (a.Valeur != b.Valeur)
+            return a.Valeur < b.Valeur;
+        return *a.Chaine < *b.Chaine;
+    });
+    for (const TCandidat& c : FCandidats) {
+        FResultat.Entrees.push_back(
+            {FResultat.Bilan[c.Valeur].Valeur, *c.Chaine, c.Apparitions, c.Frequence});
+        ++FResultat.Bilan[c.Valeur].Entrees;
+    }
+}
+
 } // namespace
 
 TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissage& Options) {
@@ -44,237 +351,7 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 
 TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
                       const TOptionsApprentissage& Options) {
-    TDicoAppris Resultat;
-    // The templates of the values the user did not teach, drawn with the
-    // user's habits: they come after the samples and train as templates,
-    // redrawn within one person's ranges since they stand for the user's hand.
-    std::vector<TGeste> Habituels;
-    if (Options.Habitudes && !Personnels.empty()) {
-        const THabitudes h = EstimerHabitudes(Modeles, Personnels);
-        if (HabitudesMarquees(h, Options.PenteMarquee, Options.HauteurMarquee, Options.BoutMarque,
-                              Options.ArrondiMarque)) {
-            Resultat.Habitudes = h;
-            std::map<std::string_view, bool> Enseignees;
-            for (const TGeste& g : Personnels)
-                Enseignees[g.Valeur] = true;
-            for (const TGeste& g : Modeles)
-                if (!Enseignees.count(g.Valeur))
-                    Habituels.push_back({g.Valeur, AppliquerHabitudes(g.Points, h), g.Ligne});
-        }
-    }
-    const std::size_t NombreEntrees = Modeles.size() + Personnels.size();
-    const std::size_t NombreGestes = NombreEntrees + Habituels.size();
-    auto Geste = [&](std::size_t i) -> const TGeste& {
-        return i < Modeles.size()  ? Modeles[i]
-               : i < NombreEntrees ? Personnels[i - Modeles.size()]
-                                   : Habituels[i - NombreEntrees];
-    };
-    // The twins stand for the user's hand: they count with the user's
-    // samples, so that a sample of one symbol does not outweigh the user's
-    // own way of drawing another only for having been taught.
-    auto Sorte = [&](std::size_t i) { return i < Modeles.size() ? Modele : Personnel; };
-
-    std::map<std::string, std::size_t> IndiceValeur;
-    for (std::size_t i = 0; i < NombreGestes; ++i)
-        if (IndiceValeur.emplace(Geste(i).Valeur, Resultat.Bilan.size()).second)
-            Resultat.Bilan.push_back({Geste(i).Valeur});
-    const std::size_t NombreValeurs = Resultat.Bilan.size();
-    std::vector<bool> Enseignee(NombreValeurs, false);
-    for (const TGeste& g : Personnels)
-        Enseignee[IndiceValeur[g.Valeur]] = true;
-    std::vector<std::uint64_t> Redessins[2] = {std::vector<std::uint64_t>(NombreValeurs, 0),
-                                               std::vector<std::uint64_t>(NombreValeurs, 0)};
-
-    std::unordered_map<std::string, TComptes> Chaines;
-    auto Compter = [&](std::string Chaine, TSorte Genre, std::size_t Valeur, bool Propre) {
-        if (Chaine.empty())
-            return;
-        TComptes& Comptes = Chaines[std::move(Chaine)];
-        if (Comptes.ParValeur[Modele].empty()) {
-            for (std::size_t s = 0; s < 2; ++s) {
-                Comptes.ParValeur[s].assign(NombreValeurs, 0);
-                Comptes.ProprePour[s].assign(NombreValeurs, false);
-            }
-        }
-        ++Comptes.ParValeur[Genre][Valeur];
-        if (Propre)
-            Comptes.ProprePour[Genre][Valeur] = true;
-    };
-
-    std::vector<std::uint32_t> Echantillons[2] = {std::vector<std::uint32_t>(NombreValeurs, 0),
-                                                  std::vector<std::uint32_t>(NombreValeurs, 0)};
-    for (std::size_t i = 0; i < NombreGestes; ++i)
-        ++Echantillons[Sorte(i)][IndiceValeur[Geste(i).Valeur]];
-    std::vector<std::uint32_t> Rang[2] = {std::vector<std::uint32_t>(NombreValeurs, 0),
-                                          std::vector<std::uint32_t>(NombreValeurs, 0)};
-    std::vector<std::string> Propres;
-    for (std::size_t i = 0; i < NombreGestes; ++i) {
-        const TGeste& g = Geste(i);
-        const TSorte s = Sorte(i);
-        const std::size_t Valeur = IndiceValeur[g.Valeur];
-        if (i < NombreEntrees)
-            ++Resultat.Bilan[Valeur].Echantillons;
-        const std::string& Propre = Propres.emplace_back(CoderPoints(g.Points));
-        if (Propre.empty()) {
-            if (i < NombreEntrees)
-                Resultat.Vides.push_back(i);
-            continue;
-        }
-        Compter(Propre, s, Valeur, true);
-        ++Redessins[s][Valeur];
-        TAlea Alea(Options.Graine ^ Empreinte(g.Valeur) ^
-                   (0x9E3779B97F4A7C15ull * ++Rang[s][Valeur]) ^
-                   (s == Personnel ? FluxPersonnel : 0));
-        const std::uint32_t n = Echantillons[s][Valeur];
-        const std::uint32_t Part = std::max<std::uint32_t>(1, (Options.Variantes + n - 1) / n);
-        for (std::uint32_t v = 0; v < Part; ++v) {
-            Compter(CoderPoints(Redessiner(
-                        g.Points, s == Personnel ? Options.PlagePersonnelle : Options.Plage, Alea)),
-                    s, Valeur, false);
-            ++Redessins[s][Valeur];
-        }
-    }
-
-    // Each chain goes to the value that produces it with the largest share of
-    // its redrawings: with every value equally likely, the likeliest author.
-    // Where the user's samples meet the templates, the user wins: a sample's
-    // own chain goes to a value the user taught (drawn that way again, it must
-    // read as the user meant), and elsewhere a share from the user's samples
-    // weighs more, unless their redrawings hardly reach the chain: that is
-    // the edge of how far they were redrawn, not the user's shape, and there
-    // the likeliest author holds. A template's own chain changes hands only
-    // to a sample of that chain, and then only on the weighted shares: one
-    // stray sample does not take a shape its own value hardly draws.
-    auto Frequence = [&](const TComptes& c, TSorte s, std::size_t v) {
-        return c.ParValeur[s][v] == 0 ? 0.0
-                                      : static_cast<double>(c.ParValeur[s][v]) / Redessins[s][v];
-    };
-    struct TCandidat {
-        const std::string* Chaine;
-        std::size_t Valeur;
-        std::uint32_t Apparitions;
-        double Frequence; // its share within the kind of strokes that won it
-        double Poids;     // the share weighted for the user: the order of the entries
-        bool Propre;
-    };
-    std::vector<TCandidat> Candidats;
-    std::vector<std::uint64_t> Perdus(NombreValeurs, 0);
-    // Template redrawings that went to their value without the user's samples
-    // and go to another value now: by losing value, then winning value.
-    std::map<std::pair<std::size_t, std::size_t>, std::uint64_t> Cedes;
-    std::map<std::pair<std::size_t, std::size_t>, bool> FormesPerdues;
-    for (auto& [Chaine, Comptes] : Chaines) {
-        bool PropreAUnPersonnel = false, PropreAUnModele = false;
-        for (std::size_t v = 0; v < NombreValeurs; ++v) {
-            PropreAUnPersonnel = PropreAUnPersonnel || Comptes.ProprePour[Personnel][v];
-            PropreAUnModele = PropreAUnModele || Comptes.ProprePour[Modele][v];
-        }
-        // How many times value v's share from the user's samples counts here:
-        // off the samples' own chains, as it is on a template's own chain or
-        // where the share is too small to be the user's shape.
-        auto Priorite = [&, &Ici = Comptes](std::size_t v) {
-            const bool TelleQuelle =
-                !PropreAUnPersonnel &&
-                (PropreAUnModele || Frequence(Ici, Personnel, v) < Options.PartPrioritaire);
-            return TelleQuelle ? 1.0 : Options.PrioritePersonnelle;
-        };
-        const bool PersonnelSeul = PropreAUnPersonnel && !PropreAUnModele;
-        std::size_t Meilleure = 0, SansPersonnels = 0;
-        double MeilleurScore = -1.0, MeilleurSansPersonnels = -1.0;
-        for (std::size_t v = 0; v < NombreValeurs; ++v) {
-            if (Comptes.ParValeur[Modele][v] == 0 && Comptes.ParValeur[Personnel][v] == 0)
-                continue;
-            ++Resultat.Bilan[v].Chaines;
-            const double fm = Frequence(Comptes, Modele, v);
-            if (Comptes.ParValeur[Modele][v] > 0 && fm > MeilleurSansPersonnels) {
-                MeilleurSansPersonnels = fm;
-                SansPersonnels = v;
-            }
-            if (PersonnelSeul && !Comptes.ProprePour[Personnel][v])
-                continue;
-            const double Score = std::max(fm, Priorite(v) * Frequence(Comptes, Personnel, v));
-            if (Score > MeilleurScore) {
-                MeilleurScore = Score;
-                Meilleure = v;
-            }
-        }
-        Comptes.Gagnante = Meilleure;
-        const double fm = Frequence(Comptes, Modele, Meilleure);
-        const double fp = Frequence(Comptes, Personnel, Meilleure);
-        Comptes.ParPersonnel = Priorite(Meilleure) * fp > fm || fm == 0.0;
-        for (std::size_t v = 0; v < NombreValeurs; ++v)
-            if (v != Meilleure)
-                Perdus[v] += Comptes.ParValeur[Modele][v] + Comptes.ParValeur[Personnel][v];
-        // Only a value the user taught takes a template's strokes in their
-        // name: a twin is the user's hand, not a choice they made.
-        if (MeilleurSansPersonnels >= 0.0 && SansPersonnels != Meilleure && Enseignee[Meilleure]) {
-            Cedes[{SansPersonnels, Meilleure}] += Comptes.ParValeur[Modele][SansPersonnels];
-            if (Comptes.ProprePour[Modele][SansPersonnels])
-                FormesPerdues[{SansPersonnels, Meilleure}] = true;
-        }
-        const std::uint32_t n =
-            Comptes.ParValeur[Modele][Meilleure] + Comptes.ParValeur[Personnel][Meilleure];
-        const bool Propre =
-            Comptes.ProprePour[Modele][Meilleure] || Comptes.ProprePour[Personnel][Meilleure];
-        if (n >= Options.ApparitionsMin || Propre)
-            Candidats.push_back({&Chaine, Meilleure, n, std::max(fm, fp),
-                                 std::max(fm, Options.PrioritePersonnelle * fp), Propre});
-    }
-    for (std::size_t v = 0; v < NombreValeurs; ++v) {
-        const std::uint64_t Total = Redessins[Modele][v] + Redessins[Personnel][v];
-        if (Total > 0)
-            Resultat.Bilan[v].Conflits = static_cast<double>(Perdus[v]) / Total;
-    }
-
-    for (std::size_t i = 0; i < NombreEntrees; ++i) {
-        if (Propres[i].empty())
-            continue;
-        const TComptes& Comptes = Chaines.at(Propres[i]);
-        if (Comptes.Gagnante != IndiceValeur[Geste(i).Valeur])
-            Resultat.Cedes.push_back(
-                {i, Propres[i], Resultat.Bilan[Comptes.Gagnante].Valeur, Comptes.ParPersonnel});
-    }
-
-    for (const auto& [Paire, n] : Cedes) {
-        const double Part = static_cast<double>(n) / Redessins[Modele][Paire.first];
-        const bool Perdue = FormesPerdues.count(Paire) > 0;
-        if (Perdue || Part >= Options.SeuilCession)
-            Resultat.Cessions.push_back({Resultat.Bilan[Paire.first].Valeur,
-                                         Resultat.Bilan[Paire.second].Valeur, Part, Perdue});
-    }
-    std::stable_sort(Resultat.Cessions.begin(), Resultat.Cessions.end(),
-                     [](const TCession& a, const TCession& b) {
-                         if (a.FormePerdue != b.FormePerdue)
-                             return a.FormePerdue;
-                         return a.Part > b.Part;
-                     });
-
-    std::sort(Candidats.begin(), Candidats.end(), [](const TCandidat& a, const TCandidat& b) {
-        if (a.Poids != b.Poids)
-            return a.Poids > b.Poids;
-        if (a.Valeur != b.Valeur)
-            return a.Valeur < b.Valeur;
-        return *a.Chaine < *b.Chaine;
-    });
-    for (const TCandidat& c : Candidats) {
-        Resultat.Entrees.push_back(
-            {Resultat.Bilan[c.Valeur].Valeur, *c.Chaine, c.Apparitions, c.Frequence});
-        ++Resultat.Bilan[c.Valeur].Entrees;
-    }
-    return Resultat;
-}
-
-std::string MessageCession(const TCession& Cession) {
-    const std::string Cedante = "« " + NomValeurLisible(Cession.Cedante) + " »";
-    const std::string Gagnante = "« " + NomValeurLisible(Cession.Gagnante) + " »";
-    if (Cession.FormePerdue)
-        return "Votre " + Gagnante + " prend la forme de " + Cedante +
-               " : tracé comme sur la planche, " + Cedante + " se lit maintenant " + Gagnante +
-               ". Pour écrire " + Cedante + ", apprenez à Quilby votre propre tracé.";
-    char Pourcentage[16];
-    std::snprintf(Pourcentage, sizeof Pourcentage, "%.0f", 100.0 * Cession.Part);
-    return "Votre " + Gagnante + " l'emporte sur les tracés de " + Cedante +
-           " qui lui ressemblent (" + Pourcentage + " %) ; " + Cedante + " garde sa forme.";
+    return TEntrainement(Modeles, Personnels, Options).Apprendre();
 }
 
 std::string TexteDico(std::span<const TEntreeApprise> Entrees) {

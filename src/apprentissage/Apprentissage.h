@@ -153,11 +153,6 @@ TDicoAppris Apprendre(std::span<const TGeste> Gestes, const TOptionsApprentissag
 TDicoAppris Apprendre(std::span<const TGeste> Modeles, std::span<const TGeste> Personnels,
                       const TOptionsApprentissage& Options);
 
-/// What the user is told about a cession, in French (UTF-8), for instance
-/// "Votre « o » l'emporte sur les tracés de « 0 » qui lui ressemblent (12 %) ;
-/// « 0 » garde sa forme."
-std::string MessageCession(const TCession& Cession);
-
 /// The dictionary file text: one "VALEUR=CHAINE" line per entry, LF ends.
 std::string TexteDico(std::span<const TEntreeApprise> Entrees);
 

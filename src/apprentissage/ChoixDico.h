@@ -40,8 +40,8 @@ struct TDicoChoisi {
     bool Personnel = false; ///< the user's own
     /// The stamp of the user's dictionary, taken before it was read.
     TEmpreinteFichier Empreinte;
-    TResultatPersonnel Resultat; ///< how reading the user's went
-    TChargementDico Livre;       ///< how reading the shipped one went, when it was read
+    TEchec Resultat; ///< how reading the user's went
+    TEchec Livre;    ///< how reading the shipped one went, when it was read
     /// True when Dico can serve: the user's, or the shipped one read whole.
     bool Utilisable() const noexcept { return Personnel || static_cast<bool>(Livre); }
 };
@@ -49,7 +49,7 @@ struct TDicoChoisi {
 /// The user's dictionary when it reads whole (TDicoPersonnel::ChargerDico),
 /// else the shipped dictionary `CheminLivre` (a regular file only, as at
 /// start-up). A damaged or unreadable personal file leaves its fault in
-/// Resultat: the caller shows MessagePersonnel. Any thread.
+/// Resultat: the caller tells the user (MessageEchec). Any thread.
 TDicoChoisi ChoisirDico(const TDicoPersonnel& Personnel, const std::string& CheminLivre);
 
 } // namespace quilby::apprentissage

@@ -80,6 +80,55 @@ std::string Latin1(std::string_view Texte) {
     return Resultat;
 }
 
+// Where the path `Chemin` turns back on itself (more than 150 degrees), what
+// follows moves aside in `Ecarte`, always to the same side (down, or right).
+// Returns the starts of the parts between sharp turns (over 100 degrees),
+// then the last point.
+std::vector<std::size_t> Ecarter(const std::vector<TPoint>& Chemin, std::vector<TPoint>& Ecarte) {
+    TPoint Decalage{0.0, 0.0};
+    std::vector<std::size_t> Coupures{0};
+    for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
+        const double c = Virage(Chemin, i);
+        if (c < -0.866) {
+            const double dx = Chemin[i].X - Chemin[i - 1].X, dy = Chemin[i].Y - Chemin[i - 1].Y;
+            const double l = std::hypot(dx, dy);
+            TPoint Cote{-dy / l, dx / l};
+            if (Cote.Y < 0.0 || (Cote.Y == 0.0 && Cote.X < 0.0))
+                Cote = {-Cote.X, -Cote.Y};
+            Decalage = {Decalage.X + Ecart * Cote.X, Decalage.Y + Ecart * Cote.Y};
+        }
+        if (c < -0.17) // sharper than 100 degrees
+            Coupures.push_back(i);
+        Ecarte[i + 1] = {Chemin[i + 1].X + Decalage.X, Chemin[i + 1].Y + Decalage.Y};
+    }
+    Coupures.push_back(Chemin.size() - 1);
+    return Coupures;
+}
+
+// An arrow halfway along every part but the last, and along the last when
+// it is long; one at the end.
+std::vector<TFlechePlanche> Fleches(const std::vector<TPoint>& Chemin,
+                                    const std::vector<std::size_t>& Coupures) {
+    std::vector<TFlechePlanche> Resultat;
+    TPoint Point, Sens;
+    for (std::size_t j = 0; j + 1 < Coupures.size(); ++j) {
+        const std::span<const TPoint> Partie(Chemin.data() + Coupures[j],
+                                             Coupures[j + 1] - Coupures[j] + 1);
+        const double Total = LongueurChemin(Partie);
+        const bool Derniere = j + 2 == Coupures.size();
+        if (Derniere ? Total > 120.0 : Total >= 24.0) {
+            PointEtDirection(Partie, Total / 2.0, Point, Sens);
+            Resultat.push_back(Fleche({Point.X + 5.0 * Sens.X, Point.Y + 5.0 * Sens.Y}, Sens, 9.0));
+        }
+    }
+    const double Total = LongueurChemin(Chemin);
+    if (Total > 0.0) {
+        PointEtDirection(Chemin, Total, Point, Sens);
+        Resultat.push_back(Fleche({Point.X + 4.0 * Sens.X, Point.Y + 4.0 * Sens.Y}, Sens, 11.0));
+    }
+    return Resultat;
+}
+
 } // namespace
 
 TDessinGeste DessinerGeste(const TGeste& Geste, TPointPlanche Origine) {
@@ -95,51 +144,11 @@ TDessinGeste DessinerGeste(const TGeste& Geste, TPointPlanche Origine) {
     if (Chemin.empty())
         return Dessin;
     Dessin.Depart = Chemin.front();
-    Dessin.Trace = Chemin;
+    Dessin.Chemin = Chemin;
     if (Chemin.size() < 2)
         return Dessin;
-
-    // Where the path turns back on itself (more than 150 degrees), what
-    // follows moves aside, always to the same side (down, or right).
-    std::vector<TPoint>& Trace = Dessin.Trace;
-    TPoint Decalage{0.0, 0.0};
-    std::vector<std::size_t> Coupures{0}; // starts of the parts between sharp turns
-    for (std::size_t i = 1; i + 1 < Chemin.size(); ++i) {
-        const double c = Virage(Chemin, i);
-        if (c < -0.866) {
-            const double dx = Chemin[i].X - Chemin[i - 1].X, dy = Chemin[i].Y - Chemin[i - 1].Y;
-            const double l = std::hypot(dx, dy);
-            TPoint Cote{-dy / l, dx / l};
-            if (Cote.Y < 0.0 || (Cote.Y == 0.0 && Cote.X < 0.0))
-                Cote = {-Cote.X, -Cote.Y};
-            Decalage = {Decalage.X + Ecart * Cote.X, Decalage.Y + Ecart * Cote.Y};
-        }
-        if (c < -0.17) // sharper than 100 degrees
-            Coupures.push_back(i);
-        Trace[i + 1] = {Chemin[i + 1].X + Decalage.X, Chemin[i + 1].Y + Decalage.Y};
-    }
-    Coupures.push_back(Chemin.size() - 1);
-
-    // An arrow halfway along every part but the last, and along the last when
-    // it is long; one at the end.
-    TPoint Point, Sens;
-    for (std::size_t j = 0; j + 1 < Coupures.size(); ++j) {
-        const std::span<const TPoint> Partie(Trace.data() + Coupures[j],
-                                             Coupures[j + 1] - Coupures[j] + 1);
-        const double Total = LongueurChemin(Partie);
-        const bool Derniere = j + 2 == Coupures.size();
-        if (Derniere ? Total > 120.0 : Total >= 24.0) {
-            PointEtDirection(Partie, Total / 2.0, Point, Sens);
-            Dessin.Fleches.push_back(
-                Fleche({Point.X + 5.0 * Sens.X, Point.Y + 5.0 * Sens.Y}, Sens, 9.0));
-        }
-    }
-    const double Total = LongueurChemin(Trace);
-    if (Total > 0.0) {
-        PointEtDirection(Trace, Total, Point, Sens);
-        Dessin.Fleches.push_back(
-            Fleche({Point.X + 4.0 * Sens.X, Point.Y + 4.0 * Sens.Y}, Sens, 11.0));
-    }
+    const std::vector<std::size_t> Coupures = Ecarter(Chemin, Dessin.Chemin);
+    Dessin.Fleches = Fleches(Dessin.Chemin, Coupures);
     return Dessin;
 }
 

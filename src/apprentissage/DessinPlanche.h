@@ -38,7 +38,7 @@ struct TDessinGeste {
     /// The path, the stroke's points without repeats; after a turn of more
     /// than 150 degrees, the rest of the path moves 6 pixels aside (down, or
     /// right) so that a part drawn back over the one before shows.
-    std::vector<TPointPlanche> Trace;
+    std::vector<TPointPlanche> Chemin;
     /// An arrow halfway along every part between two turns sharper than 100
     /// degrees (but the last, unless it is long), and one at the end.
     std::vector<TFlechePlanche> Fleches;

@@ -15,8 +15,11 @@
 // in the folder, is flushed to the disk, then renamed over the old file: a
 // write that fails (read-only folder, full disk) leaves every file as it was,
 // and no sample is ever lost; a line of the samples file that does not read
-// is kept as it stands. Failures are values (TResultatPersonnel) with a
-// French message for the window.
+// is kept as it stands. Failures are values (TEchec): what failed (Absent,
+// Abime, Illisible, LectureSeule, DisquePlein, EcritureImpossible,
+// TraitInvalide), while doing what (LectureEchantillons, LectureDicoPersonnel,
+// LectureModeles, AjoutEchantillon, Apprentissage), with the file or folder
+// and the system's error number; the window makes the French message.
 //
 // Threads: a TDicoPersonnel holds nothing but its folder's path, and every
 // method may run on any thread. Reapprendre is meant for a background thread:
@@ -36,46 +39,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quilby::apprentissage {
-
-/// What went wrong with a file of the user's folder.
-enum class TEchecPersonnel {
-    Aucun,
-    Absent,       ///< no such file: not a fault (no samples yet, or no dictionary)
-    Abime,        ///< it does not read: lines of samples (Ligne), or a dictionary that would fail
-    Illisible,    ///< it cannot be opened or read (Erreur)
-    LectureSeule, ///< the folder cannot be written (EACCES, EPERM, EROFS)
-    DisquePlein,  ///< no room left (ENOSPC, EDQUOT)
-    EcritureImpossible, ///< another failed write (Erreur)
-    TraitInvalide,      ///< a sample no dictionary can hold: no point, a value it cannot carry
-};
-
-/// What was being done.
-enum class TOperationPersonnelle {
-    LectureEchantillons,
-    LectureDico,
-    LectureModeles, ///< the shipped templates' gesture file
-    AjoutEchantillon,
-    Apprentissage,
-};
-
-/// The outcome of an operation: nothing wrong, or what and where.
-struct TResultatPersonnel {
-    TEchecPersonnel Echec = TEchecPersonnel::Aucun;
-    TOperationPersonnelle Operation = TOperationPersonnelle::LectureEchantillons;
-    int Erreur = 0;        ///< the system's error number, when there is one
-    std::string Chemin;    ///< the file or folder concerned
-    std::size_t Ligne = 0; ///< Abime, samples: the first line that does not read (from 1)
-    std::string Detail;    ///< TraitInvalide, Abime: why, in French
-    explicit operator bool() const noexcept { return Echec == TEchecPersonnel::Aucun; }
-};
-
-/// What the window tells the user, in French (UTF-8): what failed, and what
-/// Quilby does instead (the shipped dictionary, the previous one, nothing
-/// lost). Empty for Aucun, and for Absent but of the shipped templates.
-std::string MessagePersonnel(const TResultatPersonnel& Resultat);
 
 /// The user's folder: $XDG_DATA_HOME/quilby when XDG_DATA_HOME is an absolute
 /// path, else $HOME/.local/share/quilby (the password database's home when
@@ -83,16 +50,21 @@ std::string MessagePersonnel(const TResultatPersonnel& Resultat);
 std::string DossierPersonnel();
 
 /// Reads a gesture file: the shipped templates (data/gestes.txt, installed
-/// beside Quilby.dico) for Reapprendre. Abime with the first faulty line when
-/// lines do not read (the others are in `Modeles`).
-TResultatPersonnel LireModeles(const std::string& Chemin, std::vector<TGeste>& Modeles);
+/// beside Quilby.dico) for Reapprendre. Absent or Illisible (LectureModeles);
+/// Abime with the first faulty line's line and cause when lines do not read
+/// (the others are in `Modeles`).
+TEchec LireModeles(const std::string& Chemin, std::vector<TGeste>& Modeles);
+
+/// LireModeles for the windows that show the templates, which need one:
+/// a file without any stroke is Abime too (AucunGeste).
+TEchec LireModelesNonVides(const std::string& Chemin, std::vector<TGeste>& Modeles);
 
 /// What a training gave.
 struct TReapprentissage {
-    TResultatPersonnel Resultat;              ///< Aucun once the dictionary is saved
-    TDicoAppris Dico;                         ///< the training itself: Cessions to show the user
-    std::size_t Echantillons = 0;             ///< samples it was trained on
-    std::vector<TErreurGestes> LignesAbimees; ///< sample lines left aside (kept in the file)
+    TEchec Resultat;                   ///< success once the dictionary is saved
+    TDicoAppris Dico;                  ///< the training itself: Cessions to show the user
+    std::size_t Echantillons = 0;      ///< samples it was trained on
+    std::vector<TEchec> LignesAbimees; ///< sample lines left aside (kept in the file)
 };
 
 class TDicoPersonnel {
@@ -105,14 +77,15 @@ public:
     std::string CheminDico() const;
     std::string CheminPrecedent() const;
 
-    /// The samples, in file order. No file: Aucun and none. Lines that do not
-    /// read: Abime with the first one, the others in `Echantillons`.
-    TResultatPersonnel ChargerEchantillons(std::vector<TGeste>& Echantillons) const;
+    /// The samples, in file order. No file: success and none. Lines that do not
+    /// read: Abime with the first one's line and cause, the others in `Echantillons`.
+    TEchec ChargerEchantillons(std::vector<TGeste>& Echantillons) const;
 
     /// Appends one sample (its value and the points the pad reported, the
     /// first being the press), making the folder when needed. The file is
     /// rewritten whole through a temporary file; on failure it is as it was.
-    TResultatPersonnel AjouterEchantillon(const TGeste& Echantillon) const;
+    /// A sample no dictionary can hold is TraitInvalide, with why (Cause).
+    TEchec AjouterEchantillon(const TGeste& Echantillon) const;
 
     /// Trains on `Modeles` and the samples (Apprendre) and saves the result as
     /// the user's dictionary, the one it replaces becoming Quilby.dico.precedent.
@@ -129,11 +102,15 @@ public:
     /// Loads the user's dictionary into `Liste` and checks that it is whole:
     /// every chain made of direction codes, every value one recognition can
     /// use, at least one entry, a last line that ends. Absent when there is
-    /// none; Abime or Illisible when it cannot serve (then `Liste` is empty,
-    /// and the shipped dictionary serves).
-    TResultatPersonnel ChargerDico(TListeDico& Liste) const;
+    /// none; Abime (with why) or Illisible when it cannot serve (then `Liste`
+    /// is empty, and the shipped dictionary serves).
+    TEchec ChargerDico(TListeDico& Liste) const;
 
 private:
+    /// Saves `Texte` as the dictionary, the one it replaces becoming the
+    /// backup; both written in full before either is renamed.
+    TEchec EnregistrerDico(std::string_view Texte) const;
+
     std::string FDossier;
 };
 

@@ -65,25 +65,72 @@ bool LireValeur(std::string_view Champ, std::string& Valeur) {
     return true;
 }
 
-std::string ProblemeValeur(std::string_view Valeur) {
+TCause ProblemeValeur(std::string_view Valeur) {
     for (const char C : Valeur) {
         if (C == '=')
-            return "la valeur contient '=', qu'une ligne du dictionnaire ne peut pas garder";
+            return TCause::ValeurAvecEgal;
         if (C == '\r' || C == '\n' || C == '\x1a')
-            return "la valeur contient un caractère de contrôle qui couperait la ligne";
+            return TCause::ValeurAvecControle;
     }
     if (Valeur.size() >= 2) {
         try {
             ConvertirEntier(Valeur);
         } catch (const EConvertError&) {
-            return "une valeur de deux caractères ou plus doit être un nombre entier (code de "
-                   "touche, 99 pour quitter)";
+            return TCause::ValeurNonEntiere;
         }
     }
+    return TCause::Aucune;
+}
+
+namespace {
+
+// A malformed line of a gesture file.
+TEchec LigneMalFormee(std::size_t Numero, TCause Cause, std::string Detail = {}) {
+    TEchec Resultat =
+        Echec(TGenreEchec::MalForme, TOperation::LectureGestes, Cause, std::move(Detail));
+    Resultat.Ligne = Numero;
+    return Resultat;
+}
+
+// The points of a line, after its tab, into `Points`; on one that does not
+// read, that one.
+std::optional<std::string_view> LirePoints(std::string_view Reste,
+                                           std::vector<TPointPixel>& Points) {
+    for (;;) {
+        const std::size_t Debut = Reste.find_first_not_of(" \t");
+        if (Debut == std::string_view::npos)
+            return std::nullopt;
+        Reste.remove_prefix(Debut);
+        const std::size_t Longueur = std::min(Reste.find_first_of(" \t"), Reste.size());
+        const std::string_view Mot = Reste.substr(0, Longueur);
+        Reste.remove_prefix(Longueur);
+        TPointPixel Point;
+        if (!LirePoint(Mot, Point))
+            return Mot;
+        Points.push_back(Point);
+    }
+}
+
+// One line that is neither blank nor a remark, numbered `Numero`, into `Geste`.
+TEchec LireLigneGeste(std::string_view Ligne, std::size_t Numero, TGeste& Geste) {
+    const std::size_t Tab = Ligne.find('\t');
+    if (Tab == std::string_view::npos)
+        return LigneMalFormee(Numero, TCause::SansTabulation);
+    Geste.Ligne = Numero;
+    if (!LireValeur(Ligne.substr(0, Tab), Geste.Valeur))
+        return LigneMalFormee(Numero, TCause::ValeurIllisible);
+    if (const TCause Probleme = ProblemeValeur(Geste.Valeur); Probleme != TCause::Aucune)
+        return LigneMalFormee(Numero, Probleme);
+    if (const auto Faux = LirePoints(Ligne.substr(Tab + 1), Geste.Points))
+        return LigneMalFormee(Numero, TCause::PointIllisible, std::string(*Faux));
+    if (Geste.Points.empty())
+        return LigneMalFormee(Numero, TCause::AucunPoint);
     return {};
 }
 
-std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes>& Erreurs) {
+} // namespace
+
+std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TEchec>& Erreurs) {
     std::vector<TGeste> Gestes;
     std::size_t Numero = 0;
     while (!Texte.empty()) {
@@ -95,48 +142,11 @@ std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes
             Ligne.remove_suffix(1);
         if (EstBlanche(Ligne) || Ligne.front() == '#')
             continue;
-
-        auto Erreur = [&](std::string Message) { Erreurs.push_back({Numero, std::move(Message)}); };
-        const std::size_t Tab = Ligne.find('\t');
-        if (Tab == std::string_view::npos) {
-            Erreur("il manque la tabulation entre la valeur et les points");
-            continue;
-        }
         TGeste Geste;
-        Geste.Ligne = Numero;
-        if (!LireValeur(Ligne.substr(0, Tab), Geste.Valeur)) {
-            Erreur("valeur illisible : après '=', deux chiffres hexadécimaux par octet");
-            continue;
-        }
-        if (std::string Probleme = ProblemeValeur(Geste.Valeur); !Probleme.empty()) {
-            Erreur(std::move(Probleme));
-            continue;
-        }
-        std::string_view Reste = Ligne.substr(Tab + 1);
-        bool Correct = true;
-        while (Correct) {
-            const std::size_t Debut = Reste.find_first_not_of(" \t");
-            if (Debut == std::string_view::npos)
-                break;
-            Reste.remove_prefix(Debut);
-            const std::size_t Longueur = std::min(Reste.find_first_of(" \t"), Reste.size());
-            const std::string_view Mot = Reste.substr(0, Longueur);
-            Reste.remove_prefix(Longueur);
-            TPointPixel Point;
-            if (!LirePoint(Mot, Point)) {
-                Erreur("point illisible « " + std::string(Mot) + " » (attendu X,Y en entiers)");
-                Correct = false;
-            } else {
-                Geste.Points.push_back(Point);
-            }
-        }
-        if (!Correct)
-            continue;
-        if (Geste.Points.empty()) {
-            Erreur("aucun point");
-            continue;
-        }
-        Gestes.push_back(std::move(Geste));
+        if (TEchec Lecture = LireLigneGeste(Ligne, Numero, Geste); !Lecture)
+            Erreurs.push_back(std::move(Lecture));
+        else
+            Gestes.push_back(std::move(Geste));
     }
     return Gestes;
 }
@@ -189,9 +199,9 @@ std::optional<std::string> NomTouche(std::string_view Valeur) {
     }
 }
 
-std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& Probleme) {
-    Probleme.clear();
-    std::vector<std::string> Valeurs;
+TEchec LireListeValeurs(std::string_view Liste, std::vector<std::string>& Valeurs) {
+    using enum TCause;
+    Valeurs.clear();
     while (!Liste.empty()) {
         const std::size_t Virgule = std::min(Liste.find(','), Liste.size());
         const std::string_view Champ = Liste.substr(0, Virgule);
@@ -201,16 +211,16 @@ std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& P
         }
         std::string Valeur;
         if (!LireValeur(Champ, Valeur)) {
-            Probleme = "valeur illisible « " + std::string(Champ) +
-                       " » : après '=', deux chiffres hexadécimaux par octet";
-            return {};
+            Valeurs.clear();
+            return Echec(TGenreEchec::MalForme, TOperation::LectureListeValeurs, ValeurIllisible,
+                         std::string(Champ));
         }
         Valeurs.push_back(std::move(Valeur));
     }
     if (Valeurs.empty()) {
-        Probleme = "--valeurs demande au moins une valeur";
+        return Echec(TGenreEchec::MalForme, TOperation::LectureListeValeurs, ListeVide);
     }
-    return Valeurs;
+    return {};
 }
 
 std::string NomValeurLisible(std::string_view Valeur) {

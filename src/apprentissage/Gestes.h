@@ -15,6 +15,7 @@
 // ignored; LF or CR LF ends a line. Several lines may share a value.
 #pragma once
 
+#include "Echec.h"
 #include "UGestionOCR.h"
 
 #include <cstddef>
@@ -33,18 +34,14 @@ struct TGeste {
     std::size_t Ligne = 0;           ///< its line in the file, from 1
 };
 
-/// A line of a gesture file that gives no stroke because it is malformed.
-struct TErreurGestes {
-    std::size_t Ligne = 0; ///< from 1
-    std::string Message;   ///< in French, without the line number
-};
-
 /// Reads the strokes of a gesture file's text, in file order. Malformed lines
-/// give no stroke and one entry each in `Erreurs` (appended): a line without a
-/// tab, a point that is not two integers, no point at all, and a value that no
-/// dictionary line could hold or that recognition could not use (one holding
-/// '=', CR or byte 26, or two bytes or more that are not an integer).
-std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TErreurGestes>& Erreurs);
+/// give no stroke and one failure each in `Erreurs` (appended): MalForme, of
+/// the operation LectureGestes, with the line and the cause: a line without a
+/// tab (SansTabulation), a value field that does not read (ValeurIllisible), a
+/// point that is not two integers (PointIllisible, the point in Detail), no
+/// point at all (AucunPoint), and a value that no dictionary line could hold
+/// or that recognition could not use (ProblemeValeur).
+std::vector<TGeste> LireGestes(std::string_view Texte, std::vector<TEchec>& Erreurs);
 
 /// The value field that reads back as `Valeur`: the value itself, or its
 /// hexadecimal form when it begins with '#' or holds a tab.
@@ -63,19 +60,20 @@ std::string EcrireGeste(const TGeste& Geste);
 std::string CoderPoints(std::span<const TPointPixel> Points);
 
 /// Whether a dictionary line can hold `Valeur` and recognition can use it: no
-/// '=', CR, LF or byte 26, and two bytes or more only for an integer. Returns
-/// an empty string when it can, else the reason in French.
-std::string ProblemeValeur(std::string_view Valeur);
+/// '=' (ValeurAvecEgal), CR, LF or byte 26 (ValeurAvecControle), and two bytes
+/// or more only for an integer (ValeurNonEntiere). TCause::Aucune when it can.
+TCause ProblemeValeur(std::string_view Valeur);
 
 /// The name of a key value ("effacer", "entrée", "quitter", "touche NN") for a
 /// value of two bytes or more that converts to an integer; nothing otherwise.
 std::optional<std::string> NomTouche(std::string_view Valeur);
 
-/// The values of a comma-separated list, each written as in a gesture file
-/// (LireValeur: "=2C" is the comma, "=23" the '#'); empty fields are skipped.
-/// On a field that does not read, or a list without a value, returns nothing
-/// and sets `Probleme` to a message in French; otherwise leaves it empty.
-std::vector<std::string> LireListeValeurs(std::string_view Liste, std::string& Probleme);
+/// The values of a comma-separated list into `Valeurs`, each written as in a
+/// gesture file (LireValeur: "=2C" is the comma, "=23" the '#'); empty fields
+/// are skipped. Fails as MalForme, of the operation LectureListeValeurs, on a
+/// field that does not read (ValeurIllisible, the field in Detail) or a list
+/// without a value (ListeVide); `Valeurs` is then empty.
+TEchec LireListeValeurs(std::string_view Liste, std::vector<std::string>& Valeurs);
 
 /// A value as the user reads it, in UTF-8: "espace", the key's name
 /// (NomTouche), or its characters, each byte read as Latin-1.

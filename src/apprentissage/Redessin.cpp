@@ -66,65 +66,59 @@ TPoint Crochet(TPoint Depart, const TPlageVariation& Plage, TAlea& Alea) {
     return {Depart.X + Longueur * Cosinus(Angle), Depart.Y + Longueur * Sinus(Angle)};
 }
 
-} // namespace
-
-TPlageVariation PlageUnePersonne() {
-    TPlageVariation Plage;
-    Plage.EchelleMin = 0.8;
-    Plage.EchelleMax = 1.2;
-    Plage.Aspect = 1.12;
-    Plage.RotationDegres = 8.0;
-    Plage.Cisaillement = 0.12;
-    Plage.Ondulation = 2.0;
-    Plage.Crochet = 0.15;
-    Plage.CrochetLongueur = 10.0;
-    return Plage;
-}
-
-std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
-                                    const TPlageVariation& Plage, TAlea& Alea) {
-    if (Modele.empty())
-        return {};
-    std::vector<TPoint> Chemin;
-    Chemin.reserve(Modele.size() + 2);
+// The template's points, a point equal to the one before it dropped.
+std::vector<TPoint> CheminDuModele(std::span<const TPointPixel> Modele) {
+    std::vector<TPoint> Resultat;
+    Resultat.reserve(Modele.size() + 2);
     for (const TPointPixel& P : Modele) {
         const TPoint Q{static_cast<double>(P.X), static_cast<double>(P.Y)};
-        if (Chemin.empty() || Chemin.back().X != Q.X || Chemin.back().Y != Q.Y)
-            Chemin.push_back(Q);
+        if (Resultat.empty() || Resultat.back().X != Q.X || Resultat.back().Y != Q.Y)
+            Resultat.push_back(Q);
     }
-    if (Chemin.size() < 2)
-        return {Modele.front()};
+    return Resultat;
+}
 
-    const double Echelle = Alea.Entre(Plage.EchelleMin, Plage.EchelleMax);
-    const double Etirement = Alea.Entre(1.0 / Plage.Aspect, Plage.Aspect);
-    const double Rotation =
-        Alea.Entre(-Plage.RotationDegres, Plage.RotationDegres) * std::numbers::pi / 180.0;
-    const double Pente = Alea.Entre(-Plage.Cisaillement, Plage.Cisaillement);
-    const TVague Vagues[4] = {TirerVague(Plage, Alea), TirerVague(Plage, Alea),
-                              TirerVague(Plage, Alea), TirerVague(Plage, Alea)};
-    const bool CrochetDebut = Alea.Avec(Plage.Crochet);
-    const bool CrochetFin = Alea.Avec(Plage.Crochet);
+// One redrawing's draw, in the order the stream gives it.
+struct TTirage {
+    double Echelle, Etirement, Rotation, Pente;
+    TVague Vagues[4]; // along x twice, then along y twice
+    bool CrochetDebut, CrochetFin;
+};
 
+TTirage Tirer(const TPlageVariation& Plage, TAlea& Alea) {
+    TTirage t;
+    t.Echelle = Alea.Entre(Plage.EchelleMin, Plage.EchelleMax);
+    t.Etirement = Alea.Entre(1.0 / Plage.Aspect, Plage.Aspect);
+    t.Rotation = Alea.Entre(-Plage.RotationDegres, Plage.RotationDegres) * std::numbers::pi / 180.0;
+    t.Pente = Alea.Entre(-Plage.Cisaillement, Plage.Cisaillement);
+    for (TVague& Vague : t.Vagues)
+        Vague = TirerVague(Plage, Alea);
+    t.CrochetDebut = Alea.Avec(Plage.Crochet);
+    t.CrochetFin = Alea.Avec(Plage.Crochet);
+    return t;
+}
+
+// Scale, stretch, shear and turn about the centre of the bounding box.
+void Deformer(std::vector<TPoint>& Chemin, const TTirage& t) {
     double MinX = Chemin[0].X, MaxX = MinX, MinY = Chemin[0].Y, MaxY = MinY;
     for (const TPoint& P : Chemin) {
         MinX = std::min(MinX, P.X), MaxX = std::max(MaxX, P.X);
         MinY = std::min(MinY, P.Y), MaxY = std::max(MaxY, P.Y);
     }
     const TPoint Centre{(MinX + MaxX) / 2.0, (MinY + MaxY) / 2.0};
-    const double Sx = Echelle * std::sqrt(Etirement), Sy = Echelle / std::sqrt(Etirement);
-    const double C = Cosinus(Rotation), S = Sinus(Rotation);
+    const double Sx = t.Echelle * std::sqrt(t.Etirement), Sy = t.Echelle / std::sqrt(t.Etirement);
+    const double C = Cosinus(t.Rotation), S = Sinus(t.Rotation);
     for (TPoint& P : Chemin) {
         double x = (P.X - Centre.X) * Sx, y = (P.Y - Centre.Y) * Sy;
-        x += Pente * y;
+        x += t.Pente * y;
         P = {Centre.X + C * x + S * y, Centre.Y - S * x + C * y};
     }
-    if (CrochetDebut)
-        Chemin.insert(Chemin.begin(), Crochet(Chemin.front(), Plage, Alea));
-    if (CrochetFin)
-        Chemin.push_back(Crochet(Chemin.back(), Plage, Alea));
+}
 
-    // The pointer reports a position whenever it has gone a varying distance
-    // along the path; the slow waves move each position off the path.
+// The pointer reports a position whenever it has gone a varying distance
+// along the path; the slow waves move each position off the path.
+std::vector<TPointPixel> Rapporter(const std::vector<TPoint>& Chemin, const TVague (&Vagues)[4],
+                                   const TPlageVariation& Plage, TAlea& Alea) {
     std::vector<TPointPixel> Rapporte;
     auto Rapporter = [&](TPoint P, double s) {
         const TPointPixel Q{
@@ -148,6 +142,37 @@ std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
     }
     Rapporter(Chemin.back(), Debut);
     return Rapporte;
+}
+
+} // namespace
+
+TPlageVariation PlageUnePersonne() {
+    TPlageVariation Plage;
+    Plage.EchelleMin = 0.8;
+    Plage.EchelleMax = 1.2;
+    Plage.Aspect = 1.12;
+    Plage.RotationDegres = 8.0;
+    Plage.Cisaillement = 0.12;
+    Plage.Ondulation = 2.0;
+    Plage.Crochet = 0.15;
+    Plage.CrochetLongueur = 10.0;
+    return Plage;
+}
+
+std::vector<TPointPixel> Redessiner(std::span<const TPointPixel> Modele,
+                                    const TPlageVariation& Plage, TAlea& Alea) {
+    if (Modele.empty())
+        return {};
+    std::vector<TPoint> Chemin = CheminDuModele(Modele);
+    if (Chemin.size() < 2)
+        return {Modele.front()};
+    const TTirage Tirage = Tirer(Plage, Alea);
+    Deformer(Chemin, Tirage);
+    if (Tirage.CrochetDebut)
+        Chemin.insert(Chemin.begin(), Crochet(Chemin.front(), Plage, Alea));
+    if (Tirage.CrochetFin)
+        Chemin.push_back(Crochet(Chemin.back(), Plage, Alea));
+    return Rapporter(Chemin, Tirage.Vagues, Plage, Alea);
 }
 
 } // namespace quilby::apprentissage

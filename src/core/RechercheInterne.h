@@ -37,8 +37,8 @@ inline constexpr auto TableCouts = [] {
     return Table;
 }();
 
-/// One stroke as the kernels take it, with their work memory.
-struct TTraceNoyau {
+/// A stroke's chain as the kernels take it, with their work memory.
+struct TChaineNoyau {
     const char* Codes = nullptr; ///< digits only
     std::size_t n = 0;           ///< at least 1
     std::uint16_t Chiffres = 0;  ///< bit d set when the digit d occurs in it
@@ -52,17 +52,18 @@ inline constexpr std::size_t OctetsTravail(std::size_t Longueur) {
 }
 
 /// Distances of one block of 64 entries of `Longueur` codes (1 to
-/// LongueurMaxBloc) against the stroke `Trace`, no pair of codes costing -1.
+/// LongueurMaxBloc) against the stroke's chain `Chaine`, no pair of codes costing -1.
 /// Each lane's distance is exact when below Plafond, and Plafond when it is
 /// Plafond or more. Writes the 64 distances to `Distances` and the lanes at
 /// Plafond to `*Satures`; returns the lanes at `Seuil` or below.
-using TCalculBloc = std::uint64_t (*)(const TTraceNoyau& Trace, const std::uint8_t* Paquet,
+using TCalculBloc = std::uint64_t (*)(const TChaineNoyau& Chaine, const std::uint8_t* Paquet,
                                       std::size_t Longueur, std::uint8_t Seuil,
                                       std::uint8_t* Distances, std::uint64_t* Satures);
 
 #define QUILBY_NOYAU(Nom)                                                                          \
-    std::uint64_t Nom(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std::size_t Longueur,  \
-                      std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures)
+    std::uint64_t Nom(const TChaineNoyau& Chaine, const std::uint8_t* Paquet,                      \
+                      std::size_t Longueur, std::uint8_t Seuil, std::uint8_t* Distances,           \
+                      std::uint64_t* Satures)
 
 /// The kernels; the SIMD ones only exist on x86-64 and may be called only
 /// where the CPU has their instructions.

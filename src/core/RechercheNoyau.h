@@ -20,20 +20,17 @@
 // register of a vector on its own (plain copies of multi-register vectors take
 // a detour through general registers).
 
-std::uint64_t Calculer(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std::size_t Longueur,
-                       std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures) {
-    static_assert(sizeof(O) == VoiesBloc);
-    O* const D = static_cast<O*>(Trace.Travail); // the last row filled; D[0] is its border
-    // CoutsParBloc: Apres[d * Longueur + k], the cost of code k against digit d;
-    // otherwise Apres[k], code k itself.
-    O* const Apres = D + Longueur + 1;
-
+// The cost of each code of the block: with CoutsParBloc, Apres[d * Longueur
+// + k] is the cost of code k against digit d of the stroke; otherwise Apres[k]
+// is code k itself.
+inline void PreparerCouts(const TChaineNoyau& Chaine, const std::uint8_t* Paquet,
+                          std::size_t Longueur, O* const Apres) {
     if constexpr (CoutsParBloc) {
         int Chiffres[10];
         TTab Tables[10];
         int NbChiffres = 0;
         for (int d = 0; d < 10; ++d)
-            if (Trace.Chiffres & (1u << d)) {
+            if (Chaine.Chiffres & (1u << d)) {
                 Chiffres[NbChiffres] = d;
                 Tables[NbChiffres++] = TablePour(d);
             }
@@ -47,59 +44,78 @@ std::uint64_t Calculer(const TTraceNoyau& Trace, const std::uint8_t* Paquet, std
         for (std::size_t k = 0; k < Longueur; ++k)
             Ecrire(Apres[k], Deballer(Paquet + k * OctetsRangee));
     }
-    // The cost of code k (from 1) against the stroke's code j.
-    struct TLigne {
-        const O* Couts;
-        TTab Table;
-        O operator()(const O* Codes, std::size_t k) const {
-            if constexpr (CoutsParBloc)
-                return Lire(Couts[k]);
-            else
-                return Cout(Table, Lire(Codes[k - 1]));
-        }
-    };
-    const auto LignePour = [&](std::size_t j) {
-        const int Chiffre = Trace.Codes[j] - '0';
-        return TLigne{Apres + static_cast<std::size_t>(Chiffre) * Longueur - 1, TablePour(Chiffre)};
-    };
+}
 
+// One row of the matrix: the cost of code k (from 1) against one code of the stroke.
+struct TLigne {
+    const O* Couts;
+    TTab Table;
+    O operator()(const O* Codes, std::size_t k) const {
+        if constexpr (CoutsParBloc)
+            return Lire(Couts[k]);
+        else
+            return Cout(Table, Lire(Codes[k - 1]));
+    }
+};
+
+inline TLigne LignePour(const TChaineNoyau& Chaine, std::size_t j, std::size_t Longueur,
+                        const O* Apres) {
+    const int Chiffre = Chaine.Codes[j] - '0';
+    return TLigne{Apres + static_cast<std::size_t>(Chiffre) * Longueur - 1, TablePour(Chiffre)};
+}
+
+// Rows j and j + 1 in one pass over D, which holds row j - 1 and then row j + 1.
+inline void DeuxRangees(const TLigne& Ligne1, const TLigne& Ligne2, O* const D,
+                        std::size_t Longueur, const O* Apres) {
     const O Infini = Constante(Plafond);
+    O Diagonale1 = Lire(D[0]);
+    O Gauche1 = Infini;
+    O Diagonale2 = Infini;
+    O Gauche2 = Infini;
+    Ecrire(D[0], Infini);
+    for (std::size_t k = 1; k <= Longueur; ++k) {
+        const O Haut = Lire(D[k]);
+        const O Valeur1 = AjoutSat(Ligne1(Apres, k), Min(Min(Haut, Diagonale1), Gauche1));
+        const O Valeur2 = AjoutSat(Ligne2(Apres, k), Min(Min(Diagonale2, Valeur1), Gauche2));
+        Ecrire(D[k], Valeur2);
+        Diagonale1 = Haut;
+        Gauche1 = Valeur1;
+        Diagonale2 = Valeur1;
+        Gauche2 = Valeur2;
+    }
+}
+
+// Row j alone, over D, which holds row j - 1.
+inline void UneRangee(const TLigne& Ligne, O* const D, std::size_t Longueur, const O* Apres) {
+    const O Infini = Constante(Plafond);
+    O Diagonale = Lire(D[0]);
+    O Gauche = Infini;
+    Ecrire(D[0], Infini);
+    for (std::size_t k = 1; k <= Longueur; ++k) {
+        const O Haut = Lire(D[k]);
+        const O Valeur = AjoutSat(Ligne(Apres, k), Min(Min(Haut, Diagonale), Gauche));
+        Ecrire(D[k], Valeur);
+        Diagonale = Haut;
+        Gauche = Valeur;
+    }
+}
+
+std::uint64_t Calculer(const TChaineNoyau& Chaine, const std::uint8_t* Paquet, std::size_t Longueur,
+                       std::uint8_t Seuil, std::uint8_t* Distances, std::uint64_t* Satures) {
+    static_assert(sizeof(O) == VoiesBloc);
+    O* const D = static_cast<O*>(Chaine.Travail); // the last row filled; D[0] is its border
+    O* const Apres = D + Longueur + 1;
+    PreparerCouts(Chaine, Paquet, Longueur, Apres);
+
     Ecrire(D[0], Constante(0));
     for (std::size_t k = 1; k <= Longueur; ++k)
-        Ecrire(D[k], Infini);
+        Ecrire(D[k], Constante(Plafond));
     std::size_t j = 0;
-    for (; j + 1 < Trace.n; j += 2) {
-        const TLigne Ligne1 = LignePour(j);
-        const TLigne Ligne2 = LignePour(j + 1);
-        O Diagonale1 = Lire(D[0]);
-        O Gauche1 = Infini;
-        O Diagonale2 = Infini;
-        O Gauche2 = Infini;
-        Ecrire(D[0], Infini);
-        for (std::size_t k = 1; k <= Longueur; ++k) {
-            const O Haut = Lire(D[k]);
-            const O Valeur1 = AjoutSat(Ligne1(Apres, k), Min(Min(Haut, Diagonale1), Gauche1));
-            const O Valeur2 = AjoutSat(Ligne2(Apres, k), Min(Min(Diagonale2, Valeur1), Gauche2));
-            Ecrire(D[k], Valeur2);
-            Diagonale1 = Haut;
-            Gauche1 = Valeur1;
-            Diagonale2 = Valeur1;
-            Gauche2 = Valeur2;
-        }
-    }
-    if (j < Trace.n) {
-        const TLigne Ligne = LignePour(j);
-        O Diagonale = Lire(D[0]);
-        O Gauche = Infini;
-        Ecrire(D[0], Infini);
-        for (std::size_t k = 1; k <= Longueur; ++k) {
-            const O Haut = Lire(D[k]);
-            const O Valeur = AjoutSat(Ligne(Apres, k), Min(Min(Haut, Diagonale), Gauche));
-            Ecrire(D[k], Valeur);
-            Diagonale = Haut;
-            Gauche = Valeur;
-        }
-    }
+    for (; j + 1 < Chaine.n; j += 2)
+        DeuxRangees(LignePour(Chaine, j, Longueur, Apres),
+                    LignePour(Chaine, j + 1, Longueur, Apres), D, Longueur, Apres);
+    if (j < Chaine.n)
+        UneRangee(LignePour(Chaine, j, Longueur, Apres), D, Longueur, Apres);
     const O Fin = Lire(D[Longueur]);
     Ranger(Distances, Fin);
     *Satures = ~MasqueInfEgal(Fin, Plafond - 1);

@@ -93,7 +93,7 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 } // namespace scalaire
 
 QUILBY_NOYAU(CalculerBlocScalaire) {
-    return scalaire::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
+    return scalaire::Calculer(Chaine, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__x86_64__)
@@ -174,7 +174,7 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 } // namespace sse2
 
 QUILBY_NOYAU(CalculerBlocSse2) {
-    return sse2::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
+    return sse2::Calculer(Chaine, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)
@@ -242,7 +242,7 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 } // namespace avx2
 
 QUILBY_NOYAU(CalculerBlocAvx2) {
-    return avx2::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
+    return avx2::Calculer(Chaine, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)
@@ -314,7 +314,7 @@ inline std::uint64_t MasqueInfEgal(const O& a, std::uint8_t s) {
 } // namespace avx512
 
 QUILBY_NOYAU(CalculerBlocAvx512) {
-    return avx512::Calculer(Trace, Paquet, Longueur, Seuil, Distances, Satures);
+    return avx512::Calculer(Chaine, Paquet, Longueur, Seuil, Distances, Satures);
 }
 
 #if defined(__clang__)

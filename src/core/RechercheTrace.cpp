@@ -131,14 +131,29 @@ const char* NomVoie(TVoieCalcul Voie) noexcept {
 }
 
 TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
-    const std::size_t N = Dico.Nombre();
     // First pass: sort entries out; the length of the ones that go in blocks.
-    std::vector<std::uint8_t> LongueurEnBloc(N, 0);
+    std::vector<std::uint8_t> LongueurEnBloc(Dico.Nombre(), 0);
     std::array<std::uint32_t, LongueurMaxBloc + 1> Effectifs{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string_view Chaine = Dico.Directions(i);
+    Trier(LongueurEnBloc, Effectifs);
+    if (FPremiereMalformee) {
+        // Every non-empty stroke fails before any distance counts: nothing to measure.
+        FLongues = {};
+        FLongueurMaxLongues = 0;
+        return;
+    }
+    FLongues.shrink_to_fit();
+    std::array<std::uint32_t, LongueurMaxBloc + 1> GroupeDe{};
+    Grouper(Effectifs, GroupeDe);
+    // Second pass: each chain decoded into its lane, entries in list order.
+    Empaqueter(LongueurEnBloc, GroupeDe);
+}
+
+void TIndexRecherche::Trier(std::span<std::uint8_t> LongueurEnBloc,
+                            std::span<std::uint32_t> Effectifs) {
+    for (std::size_t i = 0; i < FDico.Nombre(); ++i) {
+        const std::string_view Directions = FDico.Directions(i);
         const auto e = static_cast<std::uint32_t>(i);
-        if (Chaine.empty()) {
+        if (Directions.empty()) {
             if (!FPremiereVide)
                 FPremiereVide = e;
             continue;
@@ -147,27 +162,22 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
             FPremiereNonVide = e;
         if (FPremiereMalformee)
             continue;
-        if (PremierNonChiffre(Chaine) != std::string_view::npos) {
+        if (PremierNonChiffre(Directions) != std::string_view::npos) {
             FPremiereMalformee = e;
             continue;
         }
-        if (Chaine.size() > LongueurMaxBloc) {
+        if (Directions.size() > LongueurMaxBloc) {
             FLongues.push_back(e);
-            FLongueurMaxLongues = std::max(FLongueurMaxLongues, Chaine.size());
+            FLongueurMaxLongues = std::max(FLongueurMaxLongues, Directions.size());
             continue;
         }
-        LongueurEnBloc[i] = static_cast<std::uint8_t>(Chaine.size());
-        ++Effectifs[Chaine.size()];
+        LongueurEnBloc[i] = static_cast<std::uint8_t>(Directions.size());
+        ++Effectifs[Directions.size()];
     }
-    if (FPremiereMalformee) {
-        // Every non-empty stroke fails before any distance counts: nothing to measure.
-        FLongues = {};
-        FLongueurMaxLongues = 0;
-        return;
-    }
-    FLongues.shrink_to_fit();
+}
 
-    std::array<std::uint32_t, LongueurMaxBloc + 1> GroupeDe{};
+void TIndexRecherche::Grouper(std::span<const std::uint32_t> Effectifs,
+                              std::span<std::uint32_t> GroupeDe) {
     std::size_t Blocs = 0;
     std::size_t Octets = 0;
     for (std::uint32_t m = 1; m <= LongueurMaxBloc; ++m) {
@@ -182,10 +192,12 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
     FPaquets.assign(Octets, 0);
     FEntrees.assign(Blocs * VoiesBloc, Aucune);
     FChiffres.assign(Blocs, 0);
+}
 
-    // Second pass: each chain decoded into its lane, entries in list order.
+void TIndexRecherche::Empaqueter(std::span<const std::uint8_t> LongueurEnBloc,
+                                 std::span<const std::uint32_t> GroupeDe) {
     std::array<std::uint32_t, LongueurMaxBloc + 1> Places{};
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < LongueurEnBloc.size(); ++i) {
         const std::size_t m = LongueurEnBloc[i];
         if (m == 0)
             continue;
@@ -197,9 +209,9 @@ TIndexRecherche::TIndexRecherche(const TListeDico& Dico) : FDico(Dico) {
         std::uint8_t* Paquet =
             &FPaquets[G.DebutPaquets + (Rang / VoiesBloc) * m * OctetsRangee + Voie % OctetsRangee];
         const int Decalage = Voie < OctetsRangee ? 0 : 4;
-        const std::string_view Chaine = Dico.Directions(i);
+        const std::string_view Directions = FDico.Directions(i);
         for (std::size_t k = 0; k < m; ++k) {
-            const int Code = Chaine[k] - '0';
+            const int Code = Directions[k] - '0';
             Paquet[k * OctetsRangee] |= static_cast<std::uint8_t>(Code << Decalage);
             FChiffres[Bloc] |= static_cast<std::uint16_t>(1u << Code);
         }
@@ -234,16 +246,16 @@ class TIndexRecherche::TRecherche {
 public:
     TRecherche(const TIndexRecherche& Index, std::string_view Chaine, TCalculBloc Noyau)
         : FIndex(Index), FChaine(Chaine),
-          FNoyau(Noyau), FTrace{Chaine.data(), Chaine.size(), 0, nullptr} {
+          FNoyau(Noyau), FChaineNoyau{Chaine.data(), Chaine.size(), 0, nullptr} {
         for (const char c : Chaine) {
             const auto Chiffre = static_cast<std::size_t>(c - '0');
-            FTrace.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
+            FChaineNoyau.Chiffres |= static_cast<std::uint16_t>(1u << Chiffre);
             FExclus |= NegatifsContre[Chiffre];
         }
         if (!Index.FGroupes.empty()) {
             FTravail = std::make_unique<O64[]>(OctetsTravail(Index.FGroupes.back().Longueur) /
                                                sizeof(O64));
-            FTrace.Travail = FTravail.get();
+            FChaineNoyau.Travail = FTravail.get();
         }
     }
 
@@ -320,7 +332,7 @@ private:
     // `Seuil` or below, and those at the ceiling in `Satures`.
     std::uint64_t Mesurer(const TBloc& Bloc, std::uint8_t Seuil, std::uint64_t& Satures) {
         const std::uint64_t Retenues =
-            FNoyau(FTrace, Bloc.Paquet, Bloc.Longueur, Seuil, FDistances, &Satures);
+            FNoyau(FChaineNoyau, Bloc.Paquet, Bloc.Longueur, Seuil, FDistances, &Satures);
         Satures &= Bloc.Valides;
         return Retenues & Bloc.Valides;
     }
@@ -337,7 +349,7 @@ private:
     const TIndexRecherche& FIndex;
     std::string_view FChaine;
     TCalculBloc FNoyau;
-    TTraceNoyau FTrace;
+    TChaineNoyau FChaineNoyau;
     std::uint16_t FExclus = 0; // blocks holding these digits stay out of the kernel
     std::unique_ptr<O64[]> FTravail;
     std::vector<std::int32_t> FLigne; // one row for the entry-by-entry measure

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,16 @@ private:
 
     /// Throws the conversion error measuring every entry in order would.
     void EchouerSiNonChiffre(std::string_view Chaine) const;
+
+    /// Building, first pass: the entries sorted out (empty, malformed, too
+    /// long for a block), the length of each one that goes in a block and
+    /// how many there are of each length.
+    void Trier(std::span<std::uint8_t> LongueurEnBloc, std::span<std::uint32_t> Effectifs);
+    /// The groups of blocks, one a length, and their room; the group of each length.
+    void Grouper(std::span<const std::uint32_t> Effectifs, std::span<std::uint32_t> GroupeDe);
+    /// Second pass: each chain decoded into its lane, entries in list order.
+    void Empaqueter(std::span<const std::uint8_t> LongueurEnBloc,
+                    std::span<const std::uint32_t> GroupeDe);
 
     struct TGroupe {
         std::uint32_t Longueur = 0;   // codes in every chain of the group

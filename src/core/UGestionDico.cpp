@@ -108,77 +108,118 @@ const TIndexRecherche& TListeDico::Index() const {
     return *FIndex;
 }
 
-TChargementDico LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir) {
-    constexpr char LF = 10, CR = 13, CtrlZ = 26;
-    std::string Ligne;
-    TLigneDico Courante;
-    Courante.Numero = 1;
-    bool CrEnAttente = false; // a CR whose follower is not read yet
-    bool Entamee = false;     // some byte of the current line was read, dropped CRs included
+namespace {
 
-    const auto Emettre = [&] {
-        Courante.Texte = Ligne;
-        Recevoir(Courante);
-        Ligne.clear();
-        Courante.CrIsole = false;
-        Courante.CoupeeParCtrlZ = false;
-        Entamee = false;
-    };
+constexpr char LF = 10, CR = 13, CtrlZ = 26;
 
-    char Tampon[1 << 16];
-    for (;;) {
-        const ssize_t Lus = ::read(Fd, Tampon, sizeof Tampon);
-        if (Lus < 0) {
-            if (errno == EINTR)
-                continue;
-            return {TEchecDico::ErreurLecture, errno};
-        }
-        if (Lus == 0)
-            break;
-        const char* p = Tampon;
-        const char* const Fin = Tampon + Lus;
+// A failure of loading a dictionary file.
+TEchec EchecChargement(TGenreEchec Genre, int Erreur, const std::string& Chemin = {}) {
+    return Echec(Genre, TOperation::ChargementDico, Erreur, Chemin);
+}
+
+// The reading rules applied to a file's bytes, a buffer at a time: each line
+// goes to `Recevoir` as soon as it ends.
+class TDecoupeLignes {
+public:
+    explicit TDecoupeLignes(const std::function<void(const TLigneDico&)>& Recevoir)
+        : FRecevoir(Recevoir) {
+        FCourante.Numero = 1;
+    }
+
+    // Takes the bytes from `p` to `Fin`; false once a byte 26 has ended the text.
+    bool Prendre(const char* p, const char* const Fin) {
         while (p < Fin) {
-            if (CrEnAttente) {
-                CrEnAttente = false;
+            if (FCrEnAttente) {
+                FCrEnAttente = false;
                 if (*p == LF) {
                     ++p;
-                    Emettre();
-                    ++Courante.Numero;
+                    FinDeLigne();
                     continue;
                 }
-                Courante.CrIsole = true;
+                FCourante.CrIsole = true;
             }
             // Copy the plain bytes up to the next special one in one go.
             const char* q = p;
             while (q < Fin && *q != LF && *q != CR && *q != CtrlZ)
                 ++q;
             if (q > p) {
-                Ligne.append(p, static_cast<std::size_t>(q - p));
-                Entamee = true;
+                FLigne.append(p, static_cast<std::size_t>(q - p));
+                FEntamee = true;
             }
             p = q;
             if (p == Fin)
                 break;
-            const char Special = *p++;
-            if (Special == LF) {
-                Emettre();
-                ++Courante.Numero;
-            } else if (Special == CR) {
-                CrEnAttente = true;
-                Entamee = true;
-            } else { // byte 26: the end of the text
-                if (!Ligne.empty()) {
-                    Courante.CoupeeParCtrlZ = true;
-                    Emettre();
-                }
-                return {};
-            }
+            if (!Special(*p++))
+                return false;
         }
+        return true;
     }
-    if (CrEnAttente)
-        Courante.CrIsole = true;
-    if (Entamee)
+
+    // The end of the file: the line it cuts, if any byte of it was read.
+    void Terminer() {
+        if (FCrEnAttente)
+            FCourante.CrIsole = true;
+        if (FEntamee)
+            Emettre();
+    }
+
+private:
+    // A LF, a CR or a byte 26; false for the byte 26, the end of the text.
+    bool Special(char Octet) {
+        if (Octet == LF) {
+            FinDeLigne();
+        } else if (Octet == CR) {
+            FCrEnAttente = true;
+            FEntamee = true;
+        } else {
+            if (!FLigne.empty()) {
+                FCourante.CoupeeParCtrlZ = true;
+                Emettre();
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void FinDeLigne() {
         Emettre();
+        ++FCourante.Numero;
+    }
+
+    void Emettre() {
+        FCourante.Texte = FLigne;
+        FRecevoir(FCourante);
+        FLigne.clear();
+        FCourante.CrIsole = false;
+        FCourante.CoupeeParCtrlZ = false;
+        FEntamee = false;
+    }
+
+    const std::function<void(const TLigneDico&)>& FRecevoir;
+    std::string FLigne;
+    TLigneDico FCourante;
+    bool FCrEnAttente = false; // a CR whose follower is not read yet
+    bool FEntamee = false;     // some byte of the current line was read, dropped CRs included
+};
+
+} // namespace
+
+TEchec LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir) {
+    TDecoupeLignes Decoupe(Recevoir);
+    char Tampon[1 << 16];
+    for (;;) {
+        const ssize_t Lus = ::read(Fd, Tampon, sizeof Tampon);
+        if (Lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return EchecChargement(TGenreEchec::ErreurLecture, errno);
+        }
+        if (Lus == 0)
+            break;
+        if (!Decoupe.Prendre(Tampon, Tampon + Lus))
+            return {};
+    }
+    Decoupe.Terminer();
     return {};
 }
 
@@ -190,23 +231,24 @@ TFichierDico::TFichierDico(const std::string& Chemin, bool OrdinaireSeul) {
     }
 }
 
-TChargementDico TFichierDico::Ouvrir(const std::string& Chemin, bool OrdinaireSeul) {
+TEchec TFichierDico::Ouvrir(const std::string& Chemin, bool OrdinaireSeul) {
+    using enum TGenreEchec;
     struct stat Etat {};
     if (::stat(Chemin.c_str(), &Etat) != 0)
-        return {TEchecDico::Absent, errno};
+        return EchecChargement(Absent, errno, Chemin);
     if (S_ISDIR(Etat.st_mode))
-        return {TEchecDico::Absent, EISDIR};
+        return EchecChargement(Absent, EISDIR, Chemin);
     // Non-blocking open so that a FIFO without a writer cannot hang start-up.
     FFd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (FFd < 0)
-        return {TEchecDico::Illisible, errno};
+        return EchecChargement(Illisible, errno, Chemin);
     if (OrdinaireSeul && (::fstat(FFd, &Etat) != 0 || !S_ISREG(Etat.st_mode)))
-        return {TEchecDico::NonOrdinaire, 0};
+        return EchecChargement(NonOrdinaire, 0, Chemin);
     if (::flock(FFd, LOCK_SH | LOCK_NB) != 0)
-        return {errno == EWOULDBLOCK ? TEchecDico::Verrouille : TEchecDico::Illisible, errno};
+        return EchecChargement(errno == EWOULDBLOCK ? Verrouille : Illisible, errno, Chemin);
     const int Drapeaux = ::fcntl(FFd, F_GETFL);
     if (Drapeaux < 0 || ::fcntl(FFd, F_SETFL, Drapeaux & ~O_NONBLOCK) != 0)
-        return {TEchecDico::Illisible, errno};
+        return EchecChargement(Illisible, errno, Chemin);
     return {};
 }
 
@@ -215,15 +257,14 @@ TFichierDico::~TFichierDico() {
         ::close(FFd);
 }
 
-TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
-                                   bool OrdinaireSeul) {
+TEchec ChargerFichierDico(const std::string& Chemin, TListeDico& Liste, bool OrdinaireSeul) {
     const TFichierDico Fichier(Chemin, OrdinaireSeul);
-    if (Fichier.Ouverture().Echec == TEchecDico::Absent)
+    if (Fichier.Ouverture().Genre == TGenreEchec::Absent)
         return Fichier.Ouverture();
     Liste.Vider();
     if (!Fichier.Ouverture())
         return Fichier.Ouverture();
-    TChargementDico Chargement;
+    TEchec Chargement;
     try {
         struct stat Etat {};
         if (::fstat(Fichier.Fd(), &Etat) == 0 && S_ISREG(Etat.st_mode))
@@ -234,29 +275,21 @@ TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
                 Liste.Ajouter(Ligne.Texte.substr(0, Egal), Ligne.Texte.substr(Egal + 1));
         });
     } catch (const std::bad_alloc&) {
-        Chargement = {TEchecDico::TropGrand, ENOMEM};
+        Chargement = EchecChargement(TGenreEchec::TropGrand, ENOMEM);
     } catch (const std::length_error&) {
-        Chargement = {TEchecDico::TropGrand, 0};
+        Chargement = EchecChargement(TGenreEchec::TropGrand, 0);
     }
+    if (!Chargement)
+        Chargement.Chemin = Chemin;
     Liste.Compacter();
     return Chargement;
 }
 
-TChargementDico ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication) {
+TEchec ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication) {
     // Start-up reads a regular file only: a FIFO with a writer that stays, or
     // a device such as /dev/zero behind a link, would block the window or
     // fill the memory before it shows.
     return ChargerFichierDico(std::string(TitreApplication) + ".dico", ListeDico, true);
-}
-
-bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
-                        std::string_view TitreApplication, IRapportDico& Rapport) {
-    TChargementDico Chargement{TEchecDico::Absent, 0};
-    if (ListeDico != nullptr)
-        Chargement = ChargerFichierDico(Chemin, *ListeDico);
-    if (Chargement.Echec == TEchecDico::Absent)
-        Rapport.AfficherMessage(MessageDicoAbsent, TitreApplication);
-    return static_cast<bool>(Chargement);
 }
 
 } // namespace quilby

@@ -4,6 +4,8 @@
 // The gesture dictionary: its entries, the ordered list and the file loader.
 #pragma once
 
+#include "Echec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -81,34 +83,12 @@ struct TLigneDico {
     bool CoupeeParCtrlZ = false; ///< a byte 26 inside the line ended the text
 };
 
-inline constexpr std::string_view MessageDicoAbsent =
-    "Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
-
-/// Why a dictionary file was not loaded.
-enum class TEchecDico {
-    Aucun,         ///< it was loaded
-    Absent,        ///< no file of that name (a folder, or a link leading nowhere, is none)
-    NonOrdinaire,  ///< not a regular file, where only one is read
-    Illisible,     ///< it cannot be opened (no right to read it)
-    Verrouille,    ///< another program holds it open for writing
-    ErreurLecture, ///< a read failed
-    TropGrand,     ///< it holds more than the memory or the list can take
-};
-
-/// The outcome of opening or loading a dictionary file: nothing wrong, or why,
-/// with the system's error number when there is one (else 0).
-struct TChargementDico {
-    TEchecDico Echec = TEchecDico::Aucun;
-    int Erreur = 0;
-    explicit operator bool() const noexcept { return Echec == TEchecDico::Aucun; }
-};
-
 /// Reads a dictionary file's bytes from the open descriptor `Fd` by the
 /// reading rules (LF or CR LF ends a line, a lone CR is dropped, byte 26 ends
 /// the text, no length limit) and hands each line to `Recevoir`, in order.
-/// Returns ErreurLecture with the system's error number when a read fails
+/// Fails as ErreurLecture with the system's error number when a read fails
 /// (the lines before it were handed over).
-TChargementDico LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir);
+TEchec LireLignesDico(int Fd, const std::function<void(const TLigneDico&)>& Recevoir);
 
 /// A dictionary file opened as the loader reads it: read-only, under a shared
 /// lock that keeps out writers who lock it, without waiting on a FIFO that has
@@ -116,47 +96,34 @@ TChargementDico LireLignesDico(int Fd, const std::function<void(const TLigneDico
 class TFichierDico {
 public:
     /// Opens `Chemin`. With `OrdinaireSeul`, anything but a regular file (a
-    /// FIFO or a device, which might never end) fails as NonOrdinaire.
+    /// FIFO or a device, which might never end) fails as NonOrdinaire. A
+    /// failure names `Chemin`.
     TFichierDico(const std::string& Chemin, bool OrdinaireSeul);
     ~TFichierDico();
     TFichierDico(const TFichierDico&) = delete;
     TFichierDico& operator=(const TFichierDico&) = delete;
 
-    /// Aucun when open; else why not (then Fd() is -1).
-    const TChargementDico& Ouverture() const noexcept { return FOuverture; }
+    /// Success when open; else why not (then Fd() is -1).
+    const TEchec& Ouverture() const noexcept { return FOuverture; }
     int Fd() const noexcept { return FFd; }
 
 private:
-    TChargementDico Ouvrir(const std::string& Chemin, bool OrdinaireSeul);
+    TEchec Ouvrir(const std::string& Chemin, bool OrdinaireSeul);
 
     int FFd = -1;
-    TChargementDico FOuverture;
+    TEchec FOuverture;
 };
 
 /// Loads the dictionary file `Chemin` into `Liste` by the reading rules,
-/// opened through TFichierDico. On failure: Absent leaves the list untouched;
+/// opened through TFichierDico. Every failure is of the operation
+/// ChargementDico and names `Chemin`: Absent leaves the list untouched;
 /// NonOrdinaire, Illisible and Verrouille leave it empty; ErreurLecture and
 /// TropGrand keep the entries read so far.
-TChargementDico ChargerFichierDico(const std::string& Chemin, TListeDico& Liste,
-                                   bool OrdinaireSeul = false);
+TEchec ChargerFichierDico(const std::string& Chemin, TListeDico& Liste, bool OrdinaireSeul = false);
 
 /// The start-up's loader: "<TitreApplication>.dico" from the current
-/// directory, a regular file only. The caller shows MessageDicoAbsent when
-/// the outcome is Absent.
-TChargementDico ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication);
-
-/// Where a yes-or-no load shows its missing-file message.
-class IRapportDico {
-public:
-    virtual ~IRapportDico() = default;
-    /// Shows `Texte` with caption `Titre` and one OK button; returns once closed.
-    virtual void AfficherMessage(std::string_view Texte, std::string_view Titre) = 0;
-};
-
-/// ChargerFichierDico answering yes or no, as the accuracy measurement uses
-/// it: when the file is absent or `ListeDico` is null, shows MessageDicoAbsent
-/// through `Rapport` with caption `TitreApplication` first.
-bool ChargerFichierDico(const std::string& Chemin, TListeDico* ListeDico,
-                        std::string_view TitreApplication, IRapportDico& Rapport);
+/// directory, a regular file only. The caller tells the user when the file is
+/// Absent (the window's message box), and only then.
+TEchec ChargerDico(TListeDico& ListeDico, std::string_view TitreApplication);
 
 } // namespace quilby

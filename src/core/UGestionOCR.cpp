@@ -10,18 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace quilby {
 
 namespace {
-
-std::string MessageConversion(const std::string& Texte) {
-    std::string Message;
-    Message.reserve(MessageConversionAvant.size() + Texte.size() + MessageConversionApres.size());
-    Message.append(MessageConversionAvant).append(Texte).append(MessageConversionApres);
-    return Message;
-}
 
 // Value of one chain character, or the conversion error naming it.
 int ValeurCode(char Caractere) {
@@ -59,8 +53,8 @@ int ValeurHexa(char C) noexcept {
 }
 
 EConvertError::EConvertError(std::string Texte)
-    : std::runtime_error(MessageConversion(Texte)), FTexte(std::move(Texte)),
-      FMessage(MessageConversion(FTexte)) {}
+    : FEchec(std::make_shared<const TEchec>(quilby::Echec(
+          TGenreEchec::NonEntier, TOperation::Conversion, TCause::Aucune, std::move(Texte)))) {}
 
 void RemplirAngles(TAngles& Angles) {
     Angles = AnglesReference;
@@ -118,8 +112,49 @@ bool TTrait::Ajouter(TPointPixel Pointeur, const TAngles& Angles) {
     return true;
 }
 
+namespace {
+
+// The hexadecimal digits of an integer: at most eight significant ones, read
+// as a 32-bit two's complement pattern, then negated for '-' (wrapping as
+// the machine does). Nothing when a byte is no hexadecimal digit.
+std::optional<std::int32_t> LireHexa(std::string_view Chiffres, bool Negatif) {
+    std::uint32_t Motif = 0;
+    int Significatifs = 0;
+    for (const char C : Chiffres) {
+        const int v = ValeurHexa(C);
+        if (v < 0)
+            return std::nullopt;
+        if (Significatifs > 0 || v != 0)
+            ++Significatifs;
+        if (Significatifs > 8)
+            return std::nullopt;
+        Motif = (Motif << 4) | static_cast<std::uint32_t>(v);
+    }
+    const std::uint32_t Resultat = Negatif ? (0u - Motif) : Motif;
+    return static_cast<std::int32_t>(Resultat);
+}
+
+// The decimal digits of an integer, within 32 bits signed once the sign is
+// applied. Nothing when a byte is no digit or the number does not fit.
+std::optional<std::int32_t> LireDecimal(std::string_view Chiffres, bool Negatif) {
+    std::int64_t Valeur = 0;
+    for (const char C : Chiffres) {
+        if (C < '0' || C > '9')
+            return std::nullopt;
+        Valeur = Valeur * 10 + (C - '0');
+        if (Valeur > 2147483648LL)
+            return std::nullopt;
+    }
+    if (Negatif)
+        Valeur = -Valeur;
+    if (Valeur > 2147483647LL)
+        return std::nullopt;
+    return static_cast<std::int32_t>(Valeur);
+}
+
+} // namespace
+
 std::int32_t ConvertirEntier(std::string_view Texte) {
-    const auto Echec = [&]() -> EConvertError { return EConvertError(std::string(Texte)); };
     std::size_t i = 0;
     const std::size_t n = Texte.size();
     while (i < n && Texte[i] == ' ')
@@ -137,39 +172,12 @@ std::int32_t ConvertirEntier(std::string_view Texte) {
         Hexa = true;
         i += 2;
     }
-    if (i >= n)
-        throw Echec();
-    if (Hexa) {
-        std::uint32_t Motif = 0;
-        int Significatifs = 0;
-        for (; i < n; ++i) {
-            const int v = ValeurHexa(Texte[i]);
-            if (v < 0)
-                throw Echec();
-            if (Significatifs > 0 || v != 0)
-                ++Significatifs;
-            if (Significatifs > 8)
-                throw Echec();
-            Motif = (Motif << 4) | static_cast<std::uint32_t>(v);
-        }
-        // Two's complement reading, then the sign; the negation wraps like the machine does.
-        const std::uint32_t Resultat = Negatif ? (0u - Motif) : Motif;
-        return static_cast<std::int32_t>(Resultat);
-    }
-    std::int64_t Valeur = 0;
-    for (; i < n; ++i) {
-        const char C = Texte[i];
-        if (C < '0' || C > '9')
-            throw Echec();
-        Valeur = Valeur * 10 + (C - '0');
-        if (Valeur > 2147483648LL)
-            throw Echec();
-    }
-    if (Negatif)
-        Valeur = -Valeur;
-    if (Valeur > 2147483647LL)
-        throw Echec();
-    return static_cast<std::int32_t>(Valeur);
+    std::optional<std::int32_t> Valeur;
+    if (i < n)
+        Valeur = Hexa ? LireHexa(Texte.substr(i), Negatif) : LireDecimal(Texte.substr(i), Negatif);
+    if (!Valeur)
+        throw EConvertError(std::string(Texte));
+    return *Valeur;
 }
 
 int DistanceDirection(std::string_view S1, std::string_view S2, std::size_t I, std::size_t J) {

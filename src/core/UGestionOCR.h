@@ -8,9 +8,12 @@
 // called from any thread on distinct data.
 #pragma once
 
+#include "Echec.h"
+
 #include <array>
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,27 +40,24 @@ struct TPointPixel {
     friend bool operator==(const TPointPixel&, const TPointPixel&) = default;
 };
 
-/// Raised when a character or a value is not a decimal integer. `Message()` is
-/// "'%s' n'est pas une valeur entière correcte" (UTF-8 text) with the
-/// offending bytes, unchanged, in place of %s; `Texte()` holds those bytes.
-/// `what()` gives the same message as a C string (cut at a NUL byte).
-class EConvertError : public std::runtime_error {
+/// Raised when a character or a value is not a decimal integer: the one
+/// exception of recognition, the failure itself thrown. Its failure is
+/// NonEntier, of the operation Conversion, with the offending bytes,
+/// unchanged, in Detail; the window shows it as the platform's conversion
+/// error ("'%s' n'est pas une valeur entière correcte", made in Messages.h).
+class EConvertError : public std::exception {
 public:
     explicit EConvertError(std::string Texte);
-    /// The text that failed to convert, as raw 8-bit bytes.
-    const std::string& Texte() const noexcept { return FTexte; }
-    /// The whole message, NUL bytes included.
-    const std::string& Message() const noexcept { return FMessage; }
+    const TEchec& Echec() const noexcept { return *FEchec; }
+    /// The text that failed to convert, as raw 8-bit bytes (Echec().Detail).
+    const std::string& Texte() const noexcept { return FEchec->Detail; }
+    /// The exception's name: the words are the window's.
+    const char* what() const noexcept override { return "EConvertError"; }
 
 private:
-    std::string FTexte;
-    std::string FMessage;
+    // Shared, so that copying the exception cannot throw.
+    std::shared_ptr<const TEchec> FEchec;
 };
-
-/// The message template of EConvertError before and after the offending text.
-inline constexpr std::string_view MessageConversionAvant = "'";
-inline constexpr std::string_view MessageConversionApres =
-    "' n'est pas une valeur entière correcte";
 
 /// Angle in degrees, counter-clockwise from the x axis with y up, of the
 /// segment from (x1, y1) to (x2, y2) in screen coordinates. Always in [0, 360);

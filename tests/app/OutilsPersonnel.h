@@ -56,7 +56,7 @@ inline std::vector<TPointPixel> PointsPixels(const std::vector<QPoint>& Points) 
 /// The dictionary shipped with the small alphabet: trained from it as
 /// `quilby-dico apprendre` does.
 inline QByteArray DicoLivreEssai() {
-    std::vector<apprentissage::TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<apprentissage::TGeste> Modeles =
         apprentissage::LireGestes(TexteModelesEssai.toStdString(), Erreurs);
     const auto Appris = apprentissage::Apprendre(Modeles, apprentissage::TOptionsApprentissage{});

@@ -35,7 +35,7 @@ namespace {
 bool MontagesPossibles = false;
 
 std::vector<ap::TGeste> ModelesEssai() {
-    std::vector<ap::TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     return ap::LireGestes(TexteModelesEssai.toStdString(), Erreurs);
 }
 

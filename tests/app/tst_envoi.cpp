@@ -97,7 +97,7 @@ class TestEnvoi : public QObject {
         QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{1});
         QCOMPARE(FEssai->Boites.Vues[0].Genre, TGenreBoite::Message);
         QCOMPARE(FEssai->Boites.Vues[0].Titre, QStringLiteral("Quilby"));
-        QCOMPARE(FEssai->Boites.Vues[0].Texte, MessageEnvoiImpossible(Raison));
+        QCOMPARE(FEssai->Boites.Vues[0].Texte, TexteEnvoiImpossible(Raison));
         QVERIFY(FEssai->Boites.Vues[0].Texte.startsWith(
             QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n")));
     }

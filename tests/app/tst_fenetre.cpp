@@ -116,8 +116,7 @@ private slots:
         QTest::addColumn<QString>("Message"); // empty: start-up succeeds
 
         const QString Image = QString::fromUtf8(MessageImageFond);
-        const QString Dico = QString::fromUtf8(MessageDicoAbsent.data(),
-                                               static_cast<qsizetype>(MessageDicoAbsent.size()));
+        const QString Dico = QString::fromUtf8(MessageDicoAbsent);
         // A BMP header claiming 100000 by 100000 pixels of 24 bits, and no pixel.
         QByteArray Geant("BM", 2);
         auto Ajouter32 = [&](quint32 V) {

@@ -182,8 +182,7 @@ private slots:
         }
         if (Attendu.isEmpty()) {
             QCOMPARE(FEssai->Boites.Vues.size(), std::size_t{2});
-            QCOMPARE(FEssai->Boites.Vues[1].Texte,
-                     QString::fromUtf8(MessageDicoAbsent.data(), MessageDicoAbsent.size()));
+            QCOMPARE(FEssai->Boites.Vues[1].Texte, QString::fromUtf8(MessageDicoAbsent));
             return;
         }
         QCOMPARE(FEssai->Boites.Vues.size(), Boite);

@@ -44,7 +44,7 @@ std::vector<TGeste> Alphabet() {
     QFile Fichier(FichierAlphabet);
     if (!Fichier.open(QIODevice::ReadOnly))
         return {};
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     return LireGestes(Fichier.readAll().toStdString(), Erreurs);
 }
 
@@ -68,15 +68,15 @@ void VerifierChaqueGestePeint(TPlanche& Planche, const std::vector<TGeste>& Gest
         const TDessinGeste Dessin =
             DessinerGeste(g, {static_cast<double>(Pave.x()), static_cast<double>(Pave.y())});
         std::size_t Long = 1;
-        for (std::size_t k = 1; k < Dessin.Trace.size(); ++k)
-            if (std::hypot(Dessin.Trace[k].X - Dessin.Trace[k - 1].X,
-                           Dessin.Trace[k].Y - Dessin.Trace[k - 1].Y) >
-                std::hypot(Dessin.Trace[Long].X - Dessin.Trace[Long - 1].X,
-                           Dessin.Trace[Long].Y - Dessin.Trace[Long - 1].Y))
+        for (std::size_t k = 1; k < Dessin.Chemin.size(); ++k)
+            if (std::hypot(Dessin.Chemin[k].X - Dessin.Chemin[k - 1].X,
+                           Dessin.Chemin[k].Y - Dessin.Chemin[k - 1].Y) >
+                std::hypot(Dessin.Chemin[Long].X - Dessin.Chemin[Long - 1].X,
+                           Dessin.Chemin[Long].Y - Dessin.Chemin[Long - 1].Y))
                 Long = k;
         const QPoint Milieu(
-            static_cast<int>(std::floor((Dessin.Trace[Long].X + Dessin.Trace[Long - 1].X) / 2)),
-            static_cast<int>(std::floor((Dessin.Trace[Long].Y + Dessin.Trace[Long - 1].Y) / 2)));
+            static_cast<int>(std::floor((Dessin.Chemin[Long].X + Dessin.Chemin[Long - 1].X) / 2)),
+            static_cast<int>(std::floor((Dessin.Chemin[Long].Y + Dessin.Chemin[Long - 1].Y) / 2)));
         QVERIFY(Pave.adjusted(-8, -8, 8, 8).contains(Milieu));
         QVERIFY2(Proche(Image.pixelColor(Milieu), CouleurTrait),
                  qPrintable(QString::fromStdString("trait de « " + g.Valeur + " »")));
@@ -214,7 +214,7 @@ void TestPlanche::F1OuvreLaPlancheDuFichier() {
     auto* Planche = Fenetre->findChild<TPlanche*>();
     QVERIFY(Planche);
 
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<TGeste> Attendus = LireGestes(Gestes.toStdString(), Erreurs);
     QVERIFY(Erreurs.empty());
     QCOMPARE(Planche->Gestes().size(), Attendus.size());

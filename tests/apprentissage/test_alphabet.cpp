@@ -31,16 +31,11 @@ std::string Lire(const std::string& Chemin) {
 }
 
 std::vector<TGeste> Alphabet() {
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     std::vector<TGeste> Gestes = LireGestes(Lire(Sources + "/data/gestes.txt"), Erreurs);
     EXPECT_TRUE(Erreurs.empty());
     return Gestes;
 }
-
-class SansMessage : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view, std::string_view) override { ADD_FAILURE(); }
-};
 
 TEST(Alphabet, LeDictionnaireLivreEstCeQuApprendreEnTire) {
     const TResultat R = Executer({"apprendre", Sources + "/data/gestes.txt"});
@@ -95,8 +90,7 @@ TActionReconnue ActionAttendue(const std::string& Valeur, bool Majuscules) {
 // pad where it belongs.
 TEST(Alphabet, ChaqueModeleDonneSonActionSurLesDeuxPaves) {
     TListeDico Dico;
-    SansMessage Rapport;
-    ASSERT_TRUE(ChargerFichierDico(Sources + "/data/Quilby.dico", &Dico, "Quilby", Rapport));
+    ASSERT_TRUE(ChargerFichierDico(Sources + "/data/Quilby.dico", Dico));
     for (const TGeste& g : Alphabet()) {
         const std::string Chaine = CoderPoints(g.Points);
         for (const bool Majuscules : {false, true})
@@ -139,8 +133,7 @@ class TraceFin : public ::testing::TestWithParam<TCasFin> {};
 
 TEST_P(TraceFin, ChaqueModeleDonneSonAction) {
     TListeDico Dico;
-    SansMessage Rapport;
-    ASSERT_TRUE(ChargerFichierDico(Sources + "/data/Quilby.dico", &Dico, "Quilby", Rapport));
+    ASSERT_TRUE(ChargerFichierDico(Sources + "/data/Quilby.dico", Dico));
     for (const TGeste& g : Alphabet()) {
         const std::string Chaine = CoderPoints(Finement(g.Points, GetParam().Pas));
         EXPECT_EQ(ReconnaitreTrace(Chaine, Dico, false), ActionAttendue(g.Valeur, false))

@@ -292,15 +292,6 @@ TEST(ApprendrePersonnel, SansEchantillonLApprentissageEstCeluiDesModeles) {
     EXPECT_EQ(Paires(Apprendre(Gestes, {}, Options)), Paires(Apprendre(Gestes, Options)));
 }
 
-TEST(MessageCession, NommeLesDeuxValeursEnFrancais) {
-    EXPECT_EQ(MessageCession({"0", "o", 1.0, true}),
-              "Votre « o » prend la forme de « 0 » : tracé comme sur la planche, « 0 » se lit "
-              "maintenant « o ». Pour écrire « 0 », apprenez à Quilby votre propre tracé.");
-    EXPECT_EQ(MessageCession({"08", "\xe9", 0.123, false}),
-              "Votre « é » l'emporte sur les tracés de « effacer » qui lui ressemblent (12 %) ; "
-              "« effacer » garde sa forme.");
-}
-
 TEST(TexteDico, UneLigneValeurEgalChaineParEntree) {
     const std::vector<TEntreeApprise> Entrees{{" ", "3", 1, 1.0}, {"08", "7", 1, 1.0}};
     EXPECT_EQ(TexteDico(Entrees), " =3\n08=7\n");

@@ -129,11 +129,15 @@ TEST_F(DicoPersonnel, LeDossierEstCreeAuPremierTraitEtLesTraitsSeRelisent) {
 
 TEST_F(DicoPersonnel, UnTraitQuAucunDictionnaireNeGardeEstRefuseSansRienEcrire) {
     const TDicoPersonnel Perso(Dossier());
-    for (const TGeste& Trait :
-         {TGeste{"ab", {{1, 1}, {40, 1}}, 0}, TGeste{"a=", {{1, 1}}, 0}, TGeste{"a", {}, 0}}) {
-        const TResultatPersonnel R = Perso.AjouterEchantillon(Trait);
-        EXPECT_EQ(R.Echec, TEchecPersonnel::TraitInvalide) << Trait.Valeur;
-        EXPECT_NE(MessagePersonnel(R).find("ne peut pas être appris"), std::string::npos);
+    const std::pair<TGeste, TCause> Cas[] = {
+        {{"ab", {{1, 1}, {40, 1}}, 0}, TCause::ValeurNonEntiere},
+        {{"a=", {{1, 1}}, 0}, TCause::ValeurAvecEgal},
+        {{"a", {}, 0}, TCause::AucunPoint}};
+    for (const auto& [Trait, Cause] : Cas) {
+        const TEchec R = Perso.AjouterEchantillon(Trait);
+        EXPECT_EQ(R.Genre, TGenreEchec::TraitInvalide) << Trait.Valeur;
+        EXPECT_EQ(R.Operation, TOperation::AjoutEchantillon) << Trait.Valeur;
+        EXPECT_EQ(R.Cause, Cause) << Trait.Valeur;
     }
     EXPECT_FALSE(std::filesystem::exists(Dossier()));
 }
@@ -145,18 +149,20 @@ TEST_F(DicoPersonnel, UneLigneAbimeeEstGardeeTelleQuelleEtLesAutresServent) {
     EcrireFichier(Perso.CheminEchantillons(), Avant);
 
     std::vector<TGeste> Lus;
-    const TResultatPersonnel R = Perso.ChargerEchantillons(Lus);
-    EXPECT_EQ(R.Echec, TEchecPersonnel::Abime);
+    const TEchec R = Perso.ChargerEchantillons(Lus);
+    EXPECT_EQ(R.Genre, TGenreEchec::Abime);
+    EXPECT_EQ(R.Operation, TOperation::LectureEchantillons);
+    EXPECT_EQ(R.Chemin, Perso.CheminEchantillons());
     EXPECT_EQ(R.Ligne, 2u);
+    EXPECT_EQ(R.Cause, TCause::SansTabulation);
     EXPECT_EQ(Lus.size(), 2u);
-    EXPECT_NE(MessagePersonnel(R).find("ligne 2"), std::string::npos) << MessagePersonnel(R);
 
     const TGeste Nouveau{"c", {{90, 50}, {10, 50}}, 0};
     ASSERT_TRUE(Perso.AjouterEchantillon(Nouveau));
     EXPECT_EQ(Lire(Perso.CheminEchantillons()), Avant + "\n" + EcrireGeste(Nouveau));
 
     const TReapprentissage Appris = Perso.Reapprendre(Modeles, Rapide());
-    ASSERT_TRUE(Appris.Resultat) << MessagePersonnel(Appris.Resultat);
+    ASSERT_TRUE(Appris.Resultat) << static_cast<int>(Appris.Resultat.Genre);
     EXPECT_EQ(Appris.Echantillons, 3u);
     ASSERT_EQ(Appris.LignesAbimees.size(), 1u);
     EXPECT_EQ(Appris.LignesAbimees[0].Ligne, 2u);
@@ -169,7 +175,7 @@ TEST_F(DicoPersonnel, ReapprendreEcritCeQueLaCommandeEcritEtGardeLePrecedent) {
     EXPECT_FALSE(Perso.DicoAUtiliser());
     ASSERT_TRUE(Perso.AjouterEchantillon({"o", {{10, 60}, {90, 31}}, 0})); // the chain of a
     const TReapprentissage Premier = Perso.Reapprendre(Modeles, Rapide());
-    ASSERT_TRUE(Premier.Resultat) << MessagePersonnel(Premier.Resultat);
+    ASSERT_TRUE(Premier.Resultat) << static_cast<int>(Premier.Resultat.Genre);
     ASSERT_EQ(Premier.Dico.Cessions.size(), 1u);
     EXPECT_EQ(Premier.Dico.Cessions[0].Cedante, "a");
     EXPECT_EQ(Perso.DicoAUtiliser(), Perso.CheminDico());
@@ -196,16 +202,16 @@ TEST_F(DicoPersonnel, ReapprendreEcritCeQueLaCommandeEcritEtGardeLePrecedent) {
 // told, with its name, and never taken for an empty alphabet.
 TEST_F(DicoPersonnel, LesModelesLivresAbsentsOuAbimesSontSignales) {
     std::vector<TGeste> Lus{{"x", {{1, 1}}, 1}};
-    const TResultatPersonnel Absent = LireModeles(Chemin("gestes.txt"), Lus);
-    EXPECT_EQ(Absent.Echec, TEchecPersonnel::Absent);
+    const TEchec Absent = LireModeles(Chemin("gestes.txt"), Lus);
+    EXPECT_EQ(Absent.Genre, TGenreEchec::Absent);
+    EXPECT_EQ(Absent.Operation, TOperation::LectureModeles);
+    EXPECT_EQ(Absent.Chemin, Chemin("gestes.txt"));
     EXPECT_TRUE(Lus.empty());
-    EXPECT_NE(MessagePersonnel(Absent).find("« " + Chemin("gestes.txt") + " » sont introuvables"),
-              std::string::npos)
-        << MessagePersonnel(Absent);
-    const TResultatPersonnel Abime =
-        LireModeles(Ecrire("gestes.txt", TexteModeles + "z 1,1\n"), Lus);
-    EXPECT_EQ(Abime.Echec, TEchecPersonnel::Abime);
+    const TEchec Abime = LireModeles(Ecrire("gestes.txt", TexteModeles + "z 1,1\n"), Lus);
+    EXPECT_EQ(Abime.Genre, TGenreEchec::Abime);
+    EXPECT_EQ(Abime.Operation, TOperation::LectureModeles);
     EXPECT_EQ(Abime.Ligne, 5u);
+    EXPECT_EQ(Abime.Cause, TCause::SansTabulation);
     EXPECT_EQ(Lus.size(), Modeles.size());
     EXPECT_TRUE(LireModeles(Ecrire("gestes.txt", TexteModeles), Lus));
 }
@@ -213,6 +219,8 @@ TEST_F(DicoPersonnel, LesModelesLivresAbsentsOuAbimesSontSignales) {
 struct TCasDicoAbime {
     const char* Nom;
     std::string Octets;
+    TCause Cause;
+    std::size_t Rang; // of the entry that cannot serve
 };
 
 void PrintTo(const TCasDicoAbime& Cas, std::ostream* Flux) {
@@ -222,38 +230,46 @@ void PrintTo(const TCasDicoAbime& Cas, std::ostream* Flux) {
 class DicoPersonnelAbime : public TestAvecDossier,
                            public ::testing::WithParamInterface<TCasDicoAbime> {};
 
-// A dictionary that would fail, or read nothing, is refused whole, with a
-// message that says the shipped one serves.
-TEST_P(DicoPersonnelAbime, EstRefuseEtLeMessageLeDit) {
+// A dictionary that would fail, or read nothing, is refused whole, with why
+// (the window then says the shipped one serves).
+TEST_P(DicoPersonnelAbime, EstRefuseAvecSaCause) {
     const TDicoPersonnel Perso(FDossier);
     EcrireFichier(Perso.CheminDico(), GetParam().Octets);
     TListeDico Liste;
     Liste.Ajouter("z", "1");
-    const TResultatPersonnel R = Perso.ChargerDico(Liste);
-    EXPECT_EQ(R.Echec, TEchecPersonnel::Abime);
+    const TEchec R = Perso.ChargerDico(Liste);
+    EXPECT_EQ(R.Genre, TGenreEchec::Abime);
+    EXPECT_EQ(R.Operation, TOperation::LectureDicoPersonnel);
+    EXPECT_EQ(R.Chemin, Perso.CheminDico());
+    EXPECT_EQ(R.Cause, GetParam().Cause);
+    EXPECT_EQ(R.Ligne, GetParam().Rang);
     EXPECT_TRUE(Liste.EstVide());
-    EXPECT_NE(MessagePersonnel(R).find("dictionnaire livré"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fichiers, DicoPersonnelAbime,
-    ::testing::Values(TCasDicoAbime{"Vide", ""}, TCasDicoAbime{"SansEntree", "rien\n"},
-                      TCasDicoAbime{"ChaineQuiNEstPasUneDirection", "a=3\nb=39\n"},
-                      TCasDicoAbime{"ChaineVide", "a=3\nb=\n"},
-                      TCasDicoAbime{"ValeurQuiNEstPasUnNombre", "a=3\nab=5\n"},
-                      TCasDicoAbime{"DerniereLigneCoupee", "a=3\nb=5"},
-                      TCasDicoAbime{"OctetsQuelconques", std::string("\x00\xff=\x01\n", 5)}),
+    ::testing::Values(
+        TCasDicoAbime{"Vide", "", TCause::DicoVide, 0},
+        TCasDicoAbime{"SansEntree", "rien\n", TCause::DicoVide, 0},
+        TCasDicoAbime{"ChaineQuiNEstPasUneDirection", "a=3\nb=39\n", TCause::EntreeInutilisable, 2},
+        TCasDicoAbime{"ChaineVide", "a=3\nb=\n", TCause::EntreeInutilisable, 2},
+        TCasDicoAbime{"ValeurQuiNEstPasUnNombre", "a=3\nab=5\n", TCause::EntreeInutilisable, 2},
+        TCasDicoAbime{"DerniereLigneCoupee", "a=3\nb=5", TCause::DerniereLigneCoupee, 0},
+        TCasDicoAbime{"OctetsQuelconques", std::string("\x00\xff=\x01\n", 5),
+                      TCause::EntreeInutilisable, 1}),
     [](const auto& Info) { return std::string(Info.param.Nom); });
 
 TEST_F(DicoPersonnel, SansDictionnaireOuIlliblePasDeDictionnairePersonnel) {
     const TDicoPersonnel Perso(FDossier);
     TListeDico Liste;
-    EXPECT_EQ(Perso.ChargerDico(Liste).Echec, TEchecPersonnel::Absent);
-    EXPECT_EQ(MessagePersonnel(Perso.ChargerDico(Liste)), "");
+    const TEchec Absent = Perso.ChargerDico(Liste);
+    EXPECT_EQ(Absent.Genre, TGenreEchec::Absent);
+    EXPECT_EQ(Absent.Operation, TOperation::LectureDicoPersonnel);
     std::filesystem::create_directory(Perso.CheminDico()); // a folder of that name
     EXPECT_FALSE(Perso.DicoAUtiliser());
-    const TResultatPersonnel R = Perso.ChargerDico(Liste);
-    EXPECT_NE(R.Echec, TEchecPersonnel::Aucun);
+    const TEchec R = Perso.ChargerDico(Liste);
+    EXPECT_EQ(R.Genre, TGenreEchec::Absent); // a folder is no file
+    EXPECT_EQ(R.Erreur, EISDIR);
     EXPECT_TRUE(Liste.EstVide());
 }
 
@@ -382,16 +398,16 @@ TEST_F(DicoPersonnel, DossierEnLectureSeuleRienNeChangeEtLeMessageLeDit) {
             return "remount ro : " + std::string(std::strerror(errno));
         const TEtatDossier Avant = Etat(Perso);
 
-        const TResultatPersonnel Ajout = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
-        Constat(Ajout.Echec == TEchecPersonnel::LectureSeule, "ajout : pas LectureSeule");
-        Constat(MessagePersonnel(Ajout).find("lecture seule") != std::string::npos,
-                "ajout : " + MessagePersonnel(Ajout));
+        const TEchec Ajout = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
+        Constat(Ajout.Genre == TGenreEchec::LectureSeule, "ajout : pas LectureSeule");
+        Constat(Ajout.Operation == TOperation::AjoutEchantillon && Ajout.Chemin == Dossier(),
+                "ajout : " + Ajout.Chemin);
         const TReapprentissage Appris = Perso.Reapprendre(Modeles, Rapide());
-        Constat(Appris.Resultat.Echec == TEchecPersonnel::LectureSeule,
+        Constat(Appris.Resultat.Genre == TGenreEchec::LectureSeule,
                 "apprentissage : pas LectureSeule");
-        Constat(MessagePersonnel(Appris.Resultat).find("dictionnaire précédent") !=
-                    std::string::npos,
-                "apprentissage : " + MessagePersonnel(Appris.Resultat));
+        Constat(Appris.Resultat.Operation == TOperation::Apprentissage &&
+                    Appris.Resultat.Chemin == Dossier(),
+                "apprentissage : " + Appris.Resultat.Chemin);
         Constat(Etat(Perso) == Avant, "le dossier a changé");
         std::vector<TGeste> Lus;
         Constat(Perso.ChargerEchantillons(Lus) && Lus.size() == 2, "traits perdus");
@@ -423,12 +439,12 @@ TEST_F(DicoPersonnel, DisquePleinRienNeChangeEtLeMessageLeDit) {
         ::close(Fd);
         const TEtatDossier Avant = Etat(Perso);
 
-        const TResultatPersonnel Ajout = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
-        Constat(Ajout.Echec == TEchecPersonnel::DisquePlein, "ajout : pas DisquePlein");
-        Constat(MessagePersonnel(Ajout).find("disque est plein") != std::string::npos,
-                "ajout : " + MessagePersonnel(Ajout));
+        const TEchec Ajout = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
+        Constat(Ajout.Genre == TGenreEchec::DisquePlein, "ajout : pas DisquePlein");
+        Constat(Ajout.Operation == TOperation::AjoutEchantillon && Ajout.Erreur == ENOSPC,
+                "ajout : erreur " + std::to_string(Ajout.Erreur));
         const TReapprentissage Appris = Perso.Reapprendre(Modeles, Rapide());
-        Constat(Appris.Resultat.Echec == TEchecPersonnel::DisquePlein,
+        Constat(Appris.Resultat.Genre == TGenreEchec::DisquePlein,
                 "apprentissage : pas DisquePlein");
         Constat(Etat(Perso) == Avant, "le dossier a changé");
 
@@ -453,8 +469,8 @@ TEST_F(DicoPersonnel, DossierImpossibleACreer) {
         if (::mount("tmpfs", Parent.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
             return "mount tmpfs : " + std::string(std::strerror(errno));
         const TDicoPersonnel Perso(Dossier());
-        const TResultatPersonnel R = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
-        Constat(R.Echec == TEchecPersonnel::LectureSeule, "pas LectureSeule");
+        const TEchec R = Perso.AjouterEchantillon({"u", {{1, 1}, {50, 50}}, 0});
+        Constat(R.Genre == TGenreEchec::LectureSeule, "pas LectureSeule");
         Constat(R.Chemin == Dossier(), "chemin " + R.Chemin);
         Constat(!Perso.Reapprendre(Modeles, Rapide()).Resultat, "apprentissage réussi");
         return Constat.Rapport;

@@ -12,7 +12,7 @@ namespace {
 using TPoints = std::vector<TPointPixel>;
 
 TEST(LireGestes, LignesValeurPointsCommentairesEtLignesBlanches) {
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::string Texte = "# une remarque\n"
                               "a\t1,2 3,-4\n"
                               "\n"
@@ -35,42 +35,55 @@ TEST(LireGestes, LignesValeurPointsCommentairesEtLignesBlanches) {
 }
 
 struct TCasFaute {
+    const char* Nom;
     const char* Ligne;
-    const char* Mot; // part of the message
+    TCause Cause;
+    const char* Detail; // the point that does not read
 };
 
 class LigneFautive : public ::testing::TestWithParam<TCasFaute> {};
 
-TEST_P(LigneFautive, NeDonneAucunTraitEtEstSignaleeAvecSonNumero) {
-    std::vector<TErreurGestes> Erreurs;
+TEST_P(LigneFautive, NeDonneAucunTraitEtEstSignaleeAvecSonNumeroEtSaCause) {
+    std::vector<TEchec> Erreurs;
     const std::string Texte = std::string("b\t0,0 20,0\n") + GetParam().Ligne + "\nc\t0,0 0,20\n";
     const std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
     ASSERT_EQ(Gestes.size(), 2u);
     EXPECT_EQ(Gestes[1].Valeur, "c");
     ASSERT_EQ(Erreurs.size(), 1u);
+    EXPECT_EQ(Erreurs[0].Genre, TGenreEchec::MalForme);
+    EXPECT_EQ(Erreurs[0].Operation, TOperation::LectureGestes);
     EXPECT_EQ(Erreurs[0].Ligne, 2u);
-    EXPECT_NE(Erreurs[0].Message.find(GetParam().Mot), std::string::npos) << Erreurs[0].Message;
+    EXPECT_EQ(Erreurs[0].Cause, GetParam().Cause);
+    EXPECT_EQ(Erreurs[0].Detail, GetParam().Detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gestes, LigneFautive,
-    ::testing::Values(TCasFaute{"a 1,2 3,4", "tabulation"}, TCasFaute{"a\t1,2 3;4", "3;4"},
-                      TCasFaute{"a\t1,2 3,", "3,"}, TCasFaute{"a\t1,2,3", "1,2,3"},
-                      TCasFaute{"a\tx,1", "x,1"}, TCasFaute{"a\t1,99999999999", "99999999999"},
-                      TCasFaute{"a\t", "aucun point"}, TCasFaute{"a=b\t1,1", "'='"},
-                      TCasFaute{"ab\t1,1", "entier"}, TCasFaute{"8 \t1,1", "entier"},
-                      TCasFaute{"a\x1a\t1,1", "contrôle"}, TCasFaute{"\r\t1,1", "contrôle"}));
+    ::testing::Values(TCasFaute{"SansTabulation", "a 1,2 3,4", TCause::SansTabulation, ""},
+                      TCasFaute{"PointVirgule", "a\t1,2 3;4", TCause::PointIllisible, "3;4"},
+                      TCasFaute{"OrdonneeManquante", "a\t1,2 3,", TCause::PointIllisible, "3,"},
+                      TCasFaute{"TroisNombres", "a\t1,2,3", TCause::PointIllisible, "1,2,3"},
+                      TCasFaute{"Lettre", "a\tx,1", TCause::PointIllisible, "x,1"},
+                      TCasFaute{"HorsDe32Bits", "a\t1,99999999999", TCause::PointIllisible,
+                                "1,99999999999"},
+                      TCasFaute{"AucunPoint", "a\t", TCause::AucunPoint, ""},
+                      TCasFaute{"ValeurAvecEgal", "a=b\t1,1", TCause::ValeurAvecEgal, ""},
+                      TCasFaute{"ValeurNonEntiere", "ab\t1,1", TCause::ValeurNonEntiere, ""},
+                      TCasFaute{"EspaceApresLEntier", "8 \t1,1", TCause::ValeurNonEntiere, ""},
+                      TCasFaute{"CtrlZ", "a\x1a\t1,1", TCause::ValeurAvecControle, ""},
+                      TCasFaute{"CrSeul", "\r\t1,1", TCause::ValeurAvecControle, ""}),
+    [](const auto& Info) { return std::string(Info.param.Nom); });
 
 TEST(ProblemeValeur, AccepteCeQuUneLigneDuDictionnairePeutPorter) {
     for (const char* Valeur : {"", "a", " ", "8", "?", "08", "13", "99", " 99", "$0D", "-1"})
-        EXPECT_EQ(ProblemeValeur(Valeur), "") << Valeur;
+        EXPECT_EQ(ProblemeValeur(Valeur), TCause::Aucune) << Valeur;
 }
 
 TEST(EcrireGeste, SeRelitALIdentique) {
     const TGeste Geste{" ", {{0, 0}, {-3, 7}, {100, 2}}, 0};
     const std::string Ligne = EcrireGeste(Geste);
     EXPECT_EQ(Ligne, " \t0,0 -3,7 100,2\n");
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<TGeste> Relus = LireGestes(Ligne, Erreurs);
     ASSERT_EQ(Relus.size(), 1u);
     EXPECT_EQ(Relus[0].Valeur, Geste.Valeur);
@@ -84,13 +97,13 @@ TEST(EcrireGeste, ToutesLesValeursSeRelisent) {
     std::vector<std::string> Valeurs{"", "08", "13", "99", " 99"};
     for (int Octet = 0; Octet < 256; ++Octet) {
         const std::string Valeur(1, static_cast<char>(Octet));
-        if (ProblemeValeur(Valeur).empty())
+        if (ProblemeValeur(Valeur) == TCause::Aucune)
             Valeurs.push_back(Valeur);
     }
     ASSERT_EQ(Valeurs.size(), 5u + 256u - 4u); // all but '=', CR, LF and byte 26
     for (const std::string& Valeur : Valeurs) {
         const TGeste Geste{Valeur, {{1, 2}, {30, 40}}, 0};
-        std::vector<TErreurGestes> Erreurs;
+        std::vector<TEchec> Erreurs;
         const std::vector<TGeste> Relus = LireGestes(EcrireGeste(Geste), Erreurs);
         EXPECT_TRUE(Erreurs.empty()) << static_cast<int>(Valeur.empty() ? -1 : Valeur[0]);
         ASSERT_EQ(Relus.size(), 1u) << EcrireGeste(Geste);
@@ -127,15 +140,15 @@ INSTANTIATE_TEST_SUITE_P(Gestes, LireValeurDuChamp,
                                            TCasChamp{"=2 3", false, ""}));
 
 TEST(LireGestes, ValeurHexadecimaleFautiveOuInterdite) {
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<TGeste> Gestes =
         LireGestes("=2\t0,0 20,0\n=0D\t0,0 20,0\n=3D\t0,0 20,0\n#\t0,0\n=23\t5,5\n", Erreurs);
     ASSERT_EQ(Gestes.size(), 1u); // only "=23"; "#\t..." stays a comment
     EXPECT_EQ(Gestes[0].Valeur, "#");
     ASSERT_EQ(Erreurs.size(), 3u);
-    EXPECT_NE(Erreurs[0].Message.find("hexadécimaux"), std::string::npos);
-    EXPECT_NE(Erreurs[1].Message.find("contrôle"), std::string::npos); // a CR, decoded
-    EXPECT_NE(Erreurs[2].Message.find("'='"), std::string::npos);
+    EXPECT_EQ(Erreurs[0].Cause, TCause::ValeurIllisible);
+    EXPECT_EQ(Erreurs[1].Cause, TCause::ValeurAvecControle); // a CR, decoded
+    EXPECT_EQ(Erreurs[2].Cause, TCause::ValeurAvecEgal);
 }
 
 struct TCasCodage {

@@ -529,7 +529,7 @@ TEST(JumeauxPersonnels, UnJumeauPrendLaFormeDUnModeleSansCessionNommee) {
     ASSERT_NE(It, Dico.Entrees.end());
     EXPECT_EQ(It->Valeur, "i");
     for (const TCession& c : Dico.Cessions)
-        EXPECT_NE(c.Gagnante, "i") << MessageCession(c);
+        EXPECT_NE(c.Gagnante, "i") << c.Cedante;
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace quilby::apprentissage {
 namespace {
 
 std::vector<TGeste> Lire(const std::string& Texte) {
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
     EXPECT_TRUE(Erreurs.empty());
     return Gestes;

@@ -21,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remembers each message of the yes-or-no load instead of showing it.
-class RapportMemorise : public IRapportDico {
-public:
-    void AfficherMessage(std::string_view Texte, std::string_view Titre) override {
-        Messages.emplace_back(std::string(Titre) + "|" + std::string(Texte));
-    }
-    std::vector<std::string> Messages;
-};
-
 class Dossier : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,24 +141,13 @@ TEST_F(Dossier, AMissingFileOrAFolderIsAbsentAndTheListKept) {
         SCOPED_TRACE(Nom);
         TListeDico Liste;
         Liste.Ajouter("z", "1");
-        EXPECT_EQ(ChargerFichierDico((Racine / Nom).string(), Liste).Echec, TEchecDico::Absent);
+        const TEchec Chargement = ChargerFichierDico((Racine / Nom).string(), Liste);
+        EXPECT_EQ(Chargement.Genre, TGenreEchec::Absent);
+        EXPECT_EQ(Chargement.Operation, TOperation::ChargementDico);
+        EXPECT_EQ(Chargement.Chemin, (Racine / Nom).string());
         ASSERT_EQ(Liste.Nombre(), 1u);
         EXPECT_EQ(Liste.Entree(0), (TDico{"z", "1"}));
     }
-}
-
-// The yes-or-no form: the message for a missing file or a missing list.
-TEST_F(Dossier, TheYesOrNoLoadShowsTheMessageWhenTheFileOrTheListIsMissing) {
-    RapportMemorise Rapport;
-    TListeDico Liste;
-    EXPECT_FALSE(ChargerFichierDico((Racine / "absent.dico").string(), &Liste, "Quilby", Rapport));
-    EXPECT_FALSE(ChargerFichierDico(Ecrire("Quilby.dico", "a=1\n"), nullptr, "Quilby", Rapport));
-    const std::string Message =
-        "Quilby|Problème lors du chargement du dictionnaire, vérifez votre installation !!!";
-    EXPECT_EQ(Rapport.Messages, (std::vector<std::string>{Message, Message}));
-    EXPECT_TRUE(ChargerFichierDico(Ecrire("Quilby.dico", "a=1\n"), &Liste, "Quilby", Rapport));
-    EXPECT_EQ(Rapport.Messages.size(), 2u);
-    EXPECT_EQ(Liste.Nombre(), 1u);
 }
 
 TEST_F(Dossier, AFileHeldForWritingIsLockedWithAnEmptyList) {
@@ -177,7 +157,7 @@ TEST_F(Dossier, AFileHeldForWritingIsLockedWithAnEmptyList) {
     ASSERT_EQ(::flock(Ecrivain, LOCK_EX), 0);
     TListeDico Liste;
     Liste.Ajouter("z", "1");
-    EXPECT_EQ(ChargerFichierDico(Chemin, Liste).Echec, TEchecDico::Verrouille);
+    EXPECT_EQ(ChargerFichierDico(Chemin, Liste).Genre, TGenreEchec::Verrouille);
     EXPECT_TRUE(Liste.EstVide());
     ::close(Ecrivain);
     EXPECT_TRUE(ChargerFichierDico(Chemin, Liste));
@@ -190,8 +170,8 @@ TEST_F(Dossier, AFileWithoutReadRightIsUnreadable) {
     if (::access(Chemin.c_str(), R_OK) == 0)
         GTEST_SKIP() << "running with the right to read any file";
     TListeDico Liste;
-    const TChargementDico Chargement = ChargerFichierDico(Chemin, Liste);
-    EXPECT_EQ(Chargement.Echec, TEchecDico::Illisible);
+    const TEchec Chargement = ChargerFichierDico(Chemin, Liste);
+    EXPECT_EQ(Chargement.Genre, TGenreEchec::Illisible);
     EXPECT_EQ(Chargement.Erreur, EACCES);
 }
 
@@ -200,7 +180,7 @@ TEST_F(Dossier, ChargerDicoReadsTheTitledFileInTheCurrentDirectory) {
     const fs::path Avant = fs::current_path();
     fs::current_path(Racine);
     TListeDico Liste;
-    const TChargementDico Chargement = ChargerDico(Liste, "Essai");
+    const TEchec Chargement = ChargerDico(Liste, "Essai");
     fs::current_path(Avant);
     EXPECT_TRUE(Chargement);
     ASSERT_EQ(Liste.Nombre(), 1u);

@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(Fichier.good());
     }
 
-    TChargementDico Charger() { return ChargerFichierDico(Chemin, Liste); }
+    TEchec Charger() { return ChargerFichierDico(Chemin, Liste); }
 
     fs::path Racine;
     std::string Chemin;
@@ -275,7 +275,7 @@ TEST_F(DicoHostile, StartUpReadsNoFifoAndNoDevice) {
         fs::remove(Chemin);
         fs::create_symlink(Cible, Chemin);
         Liste.Ajouter("z", "1");
-        EXPECT_EQ(ChargerDico(Liste, "Quilby").Echec, TEchecDico::NonOrdinaire);
+        EXPECT_EQ(ChargerDico(Liste, "Quilby").Genre, TGenreEchec::NonOrdinaire);
         EXPECT_TRUE(Liste.EstVide());
     }
     fs::current_path(Avant);
@@ -302,15 +302,17 @@ TEST_F(DicoHostile, DanglingAndLoopingLinksCountAsMissing) {
         fs::create_symlink(Racine / Cible, Chemin);
         TListeDico Gardee;
         Gardee.Ajouter("z", "1");
-        EXPECT_EQ(ChargerFichierDico(Chemin, Gardee).Echec, TEchecDico::Absent);
+        EXPECT_EQ(ChargerFichierDico(Chemin, Gardee).Genre, TGenreEchec::Absent);
         EXPECT_EQ(Gardee.Nombre(), 1u);
     }
 }
 
 // A read that fails (reading /proc/self/mem from address 0) stops the load.
 TEST_F(DicoHostile, AReadErrorIsReportedWithItsCause) {
-    const TChargementDico Chargement = ChargerFichierDico("/proc/self/mem", Liste);
-    EXPECT_EQ(Chargement.Echec, TEchecDico::ErreurLecture);
+    const TEchec Chargement = ChargerFichierDico("/proc/self/mem", Liste);
+    EXPECT_EQ(Chargement.Genre, TGenreEchec::ErreurLecture);
+    EXPECT_EQ(Chargement.Operation, TOperation::ChargementDico);
+    EXPECT_EQ(Chargement.Chemin, "/proc/self/mem");
     EXPECT_EQ(Chargement.Erreur, EIO);
 }
 
@@ -337,7 +339,7 @@ TEST_F(DicoHostile, ALineBeyondTheMemoryLeftIsTooLarge) {
         if (::setrlimit(RLIMIT_AS, &Limite) != 0)
             ::_exit(2);
         const bool Ok =
-            Charger().Echec == TEchecDico::TropGrand && Contenu(Liste) == Entrees{{"a", "1"}};
+            Charger().Genre == TGenreEchec::TropGrand && Contenu(Liste) == Entrees{{"a", "1"}};
         ::_exit(Ok ? 0 : 1);
     }
     int Statut = 0;
@@ -356,7 +358,7 @@ TEST_F(DicoHostile, AFileWithoutReadRightFailsEvenForRoot) {
     const auto Essayer = [&] {
         TListeDico Liste;
         Liste.Ajouter("z", "1");
-        return ChargerFichierDico(Chemin, Liste).Echec == TEchecDico::Illisible && Liste.EstVide();
+        return ChargerFichierDico(Chemin, Liste).Genre == TGenreEchec::Illisible && Liste.EstVide();
     };
     if (::geteuid() != 0) {
         ASSERT_NE(::access(Chemin.c_str(), R_OK), 0);

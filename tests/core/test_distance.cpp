@@ -57,7 +57,9 @@ TEST_P(EchecDistance, NamesTheFirstNonDigitInConversionOrder) {
         FAIL() << "no error";
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Texte(), Cas.Nomme);
-        EXPECT_EQ(e.Message(), "'" + Cas.Nomme + "' n'est pas une valeur entière correcte");
+        EXPECT_EQ(e.Echec().Genre, TGenreEchec::NonEntier);
+        EXPECT_EQ(e.Echec().Operation, TOperation::Conversion);
+        EXPECT_EQ(e.Echec().Detail, Cas.Nomme);
     }
 }
 

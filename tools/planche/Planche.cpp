@@ -83,14 +83,14 @@ std::string Case(const TCasePlanche& Place, const std::string& Marque) {
            "\" rx=\"6\" fill=\"#f6f3ea\" stroke=\"#b8b2a2\"/>\n";
 
     const TDessinGeste Dessin = DessinerGeste(*Place.Geste, Place.Pave);
-    if (Dessin.Trace.size() > 1) {
+    if (Dessin.Chemin.size() > 1) {
         Svg += "<polyline fill=\"none\" stroke=\"";
         Svg += CouleurTrait;
         Svg += "\" stroke-width=\"3\" stroke-linecap=\"round\" stroke-linejoin=\"round\" points=\"";
-        for (std::size_t i = 0; i < Dessin.Trace.size(); ++i) {
+        for (std::size_t i = 0; i < Dessin.Chemin.size(); ++i) {
             if (i > 0)
                 Svg += ' ';
-            Svg += Point(Dessin.Trace[i]);
+            Svg += Point(Dessin.Chemin[i]);
         }
         Svg += "\"/>\n";
         for (const TFlechePlanche& f : Dessin.Fleches)

@@ -11,6 +11,7 @@
 // Exit status 0; 1 when the file has malformed lines; 2 when it cannot be read.
 #include "Planche.h"
 #include "Gestes.h"
+#include "Messages.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,10 +41,10 @@ int main(int argc, char** argv) {
         }
         Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
     }
-    std::vector<TErreurGestes> Erreurs;
+    std::vector<TEchec> Erreurs;
     const std::vector<TGeste> Gestes = LireGestes(Texte, Erreurs);
-    for (const TErreurGestes& e : Erreurs)
-        std::fprintf(stderr, "quilby-planche: ligne %zu : %s\n", e.Ligne, e.Message.c_str());
+    for (const TEchec& e : Erreurs)
+        std::fprintf(stderr, "quilby-planche: ligne %zu : %s\n", e.Ligne, MessageEchec(e).c_str());
     if (!Erreurs.empty())
         return 1;
     const std::string Svg = DessinerPlanche(Gestes, LireNotesPlanche(Texte));

@@ -8,6 +8,7 @@
 #include "Options.h"
 
 #include "Apprentissage.h"
+#include "Messages.h"
 
 #include <cerrno>
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,29 +27,32 @@ namespace {
 
 using namespace apprentissage;
 
-// The whole of a gesture file, or of standard input for "-". On failure,
-// returns false with the reason in `Raison`.
-bool LireTout(const std::string& Chemin, std::string& Texte, std::string& Raison) {
+// The whole of a gesture file, or of standard input for "-". Fails as
+// Illisible (the error number; EISDIR for a folder) or ErreurLecture.
+TEchec LireTout(const std::string& Chemin, std::string& Texte) {
     if (Chemin == "-") {
         Texte.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+        return {};
     }
     std::error_code Code;
-    if (std::filesystem::is_directory(Chemin, Code)) {
-        Raison = "c'est un dossier";
-        return false;
-    }
+    if (std::filesystem::is_directory(Chemin, Code))
+        return Echec(TGenreEchec::Illisible, TOperation::LectureGestes, EISDIR, Chemin);
     std::ifstream Flux(Chemin, std::ios::binary);
-    if (!Flux) {
-        Raison = std::strerror(errno);
-        return false;
-    }
+    if (!Flux)
+        return Echec(TGenreEchec::Illisible, TOperation::LectureGestes, errno, Chemin);
     Texte.assign(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
-    if (Flux.bad()) {
-        Raison = "erreur de lecture";
-        return false;
-    }
-    return true;
+    if (Flux.bad())
+        return Echec(TGenreEchec::ErreurLecture, TOperation::LectureGestes, 0, Chemin);
+    return {};
+}
+
+// Why a gesture file could not be read, in the command's words.
+std::string RaisonLecture(const TEchec& Lecture) {
+    if (Lecture.Erreur == EISDIR)
+        return "c'est un dossier";
+    if (Lecture.Genre == TGenreEchec::ErreurLecture)
+        return "erreur de lecture";
+    return std::strerror(Lecture.Erreur);
 }
 
 template <typename T> bool LireNombre(std::string_view Texte, T& Valeur) {
@@ -81,15 +86,16 @@ int LireFichiers(const std::vector<std::string>& Chemins, std::vector<TGeste>& G
                  std::vector<std::string>& Sources) {
     bool Fautes = false;
     for (const std::string& Chemin : Chemins) {
-        std::string Texte, Raison;
-        if (!LireTout(Chemin, Texte, Raison)) {
-            Signaler("apprendre : impossible de lire « " + Citer(Chemin) + " » : " + Raison);
+        std::string Texte;
+        if (const TEchec Lecture = LireTout(Chemin, Texte); !Lecture) {
+            Signaler("apprendre : impossible de lire « " + Citer(Chemin) +
+                     " » : " + RaisonLecture(Lecture));
             return 2;
         }
-        std::vector<TErreurGestes> Erreurs;
+        std::vector<TEchec> Erreurs;
         std::vector<TGeste> Lus = LireGestes(Texte, Erreurs);
-        for (const TErreurGestes& e : Erreurs)
-            Signaler(Citer(Chemin) + ":" + std::to_string(e.Ligne) + ": " + e.Message);
+        for (const TEchec& e : Erreurs)
+            Signaler(Citer(Chemin) + ":" + std::to_string(e.Ligne) + ": " + MessageEchec(e));
         Fautes = Fautes || !Erreurs.empty();
         for (TGeste& g : Lus) {
             Gestes.push_back(std::move(g));
@@ -99,13 +105,15 @@ int LireFichiers(const std::vector<std::string>& Chemins, std::vector<TGeste>& G
     return Fautes ? 1 : 0;
 }
 
-} // namespace
-
-int CommandeApprendre(TArguments Arguments) {
-    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+// What the command line of apprendre asks for.
+struct TDemande {
     TOptionsApprentissage Options;
     bool Rapport = false;
     std::vector<std::string> CheminsModeles, CheminsPersonnels;
+};
+
+// One option into `Demande`; false when it is unknown or malformed.
+bool LireOption(std::string_view Option, TDemande& Demande) {
     enum {
         OptionRapport,
         OptionGraine,
@@ -117,58 +125,36 @@ int CommandeApprendre(TArguments Arguments) {
     static constexpr TOptionLongue Longues[] = {{"rapport"},         {"graine", true},
                                                 {"variantes", true}, {"echantillons", true},
                                                 {"priorite", true},  {"part-prioritaire", true}};
-    for (const std::string_view Option : Analyse.Options) {
-        const TOptionLue Lue = LireOptionLongue(Option, Longues);
-        bool Correcte = Lue.Etat == TOptionLue::TEtat::Reconnue;
-        if (Correcte) {
-            switch (Lue.Index) {
-            case OptionRapport:
-                Rapport = true;
-                break;
-            case OptionGraine:
-                Correcte = LireNombre(Lue.Valeur, Options.Graine);
-                break;
-            case OptionVariantes:
-                Correcte = LireNombre(Lue.Valeur, Options.Variantes);
-                break;
-            case OptionEchantillons:
-                Correcte = !Lue.Valeur.empty();
-                CheminsPersonnels.emplace_back(Lue.Valeur);
-                break;
-            case OptionPriorite:
-                Correcte = LireNombre(Lue.Valeur, Options.PrioritePersonnelle) &&
-                           Options.PrioritePersonnelle >= 1.0;
-                break;
-            default:
-                Correcte = LireNombre(Lue.Valeur, Options.PartPrioritaire) &&
-                           Options.PartPrioritaire >= 0.0 && Options.PartPrioritaire <= 1.0;
-            }
-        }
-        if (!Correcte)
-            return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
-                               " »");
+    const TOptionLue Lue = LireOptionLongue(Option, Longues);
+    if (Lue.Etat != TOptionLue::TEtat::Reconnue)
+        return false;
+    TOptionsApprentissage& Options = Demande.Options;
+    switch (Lue.Index) {
+    case OptionRapport:
+        Demande.Rapport = true;
+        return true;
+    case OptionGraine:
+        return LireNombre(Lue.Valeur, Options.Graine);
+    case OptionVariantes:
+        return LireNombre(Lue.Valeur, Options.Variantes);
+    case OptionEchantillons:
+        Demande.CheminsPersonnels.emplace_back(Lue.Valeur);
+        return !Lue.Valeur.empty();
+    case OptionPriorite:
+        return LireNombre(Lue.Valeur, Options.PrioritePersonnelle) &&
+               Options.PrioritePersonnelle >= 1.0;
+    default:
+        return LireNombre(Lue.Valeur, Options.PartPrioritaire) && Options.PartPrioritaire >= 0.0 &&
+               Options.PartPrioritaire <= 1.0;
     }
-    for (const std::string_view Operande : Analyse.Operandes)
-        CheminsModeles.emplace_back(Operande);
-    if (CheminsModeles.empty() && CheminsPersonnels.empty())
-        return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
+}
 
-    std::vector<TGeste> Modeles, Personnels;
-    std::vector<std::string> Sources; // the file of each sample, templates first
-    const int StatutModeles = LireFichiers(CheminsModeles, Modeles, Sources);
-    if (StatutModeles == 2)
-        return 2;
-    const int StatutPersonnels = LireFichiers(CheminsPersonnels, Personnels, Sources);
-    if (StatutPersonnels == 2)
-        return 2;
-    if (StatutModeles != 0 || StatutPersonnels != 0)
-        return 1;
-    if (Modeles.empty() && Personnels.empty()) {
-        Signaler("apprendre : aucun geste dans les fichiers donnés");
-        return 1;
-    }
-
-    const TDicoAppris Dico = Apprendre(Modeles, Personnels, Options);
+// What training says of the samples, on standard error: clicks that teach
+// nothing, samples whose chain another value won, the template values that
+// give way. `Sources` holds the file of each sample, templates first.
+void SignalerApprentissage(const TDicoAppris& Dico, std::span<const TGeste> Modeles,
+                           std::span<const TGeste> Personnels,
+                           const std::vector<std::string>& Sources) {
     auto Geste = [&](std::size_t i) -> const TGeste& {
         return i < Modeles.size() ? Modeles[i] : Personnels[i - Modeles.size()];
     };
@@ -187,7 +173,40 @@ int CommandeApprendre(TArguments Arguments) {
     }
     for (const TCession& c : Dico.Cessions)
         Signaler("apprendre : " + MessageCession(c));
-    if (Rapport)
+}
+
+} // namespace
+
+int CommandeApprendre(TArguments Arguments) {
+    const TArgumentsAnalyses Analyse = AnalyserArguments(Arguments);
+    TDemande Demande;
+    for (const std::string_view Option : Analyse.Options)
+        if (!LireOption(Option, Demande))
+            return ErreurUsage("apprendre : option inconnue ou mal formée « " + Citer(Option) +
+                               " »");
+    for (const std::string_view Operande : Analyse.Operandes)
+        Demande.CheminsModeles.emplace_back(Operande);
+    if (Demande.CheminsModeles.empty() && Demande.CheminsPersonnels.empty())
+        return ErreurUsage("apprendre : il faut au moins un FICHIER de gestes");
+
+    std::vector<TGeste> Modeles, Personnels;
+    std::vector<std::string> Sources; // the file of each sample, templates first
+    const int StatutModeles = LireFichiers(Demande.CheminsModeles, Modeles, Sources);
+    if (StatutModeles == 2)
+        return 2;
+    const int StatutPersonnels = LireFichiers(Demande.CheminsPersonnels, Personnels, Sources);
+    if (StatutPersonnels == 2)
+        return 2;
+    if (StatutModeles != 0 || StatutPersonnels != 0)
+        return 1;
+    if (Modeles.empty() && Personnels.empty()) {
+        Signaler("apprendre : aucun geste dans les fichiers donnés");
+        return 1;
+    }
+
+    const TDicoAppris Dico = Apprendre(Modeles, Personnels, Demande.Options);
+    SignalerApprentissage(Dico, Modeles, Personnels, Sources);
+    if (Demande.Rapport)
         ImprimerBilan(Dico);
     Ecrire(TexteDico(Dico.Entrees));
     return TerminerSortie(0);

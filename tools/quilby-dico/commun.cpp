@@ -3,6 +3,8 @@
 
 #include "commun.h"
 
+#include "Messages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -150,20 +152,20 @@ bool TLecteurLignes::Suivante(std::string& Ligne) {
     return false;
 }
 
-void SignalerDicoAbsent(const std::string& Chemin) {
-    Signaler("« " + Citer(Chemin, 200) + " » : " + std::string(MessageDicoAbsent));
+void SignalerDicoAbsent(const TEchec& Absent) {
+    Signaler("« " + Citer(Absent.Chemin, 200) + " » : " + MessageEchec(Absent));
 }
 
 bool ChargerPourCommande(const std::string& Chemin, TListeDico& Liste) {
-    const TChargementDico Chargement = ChargerFichierDico(Chemin, Liste);
+    const TEchec Chargement = ChargerFichierDico(Chemin, Liste);
     if (Chargement)
         return true;
-    if (Chargement.Echec == TEchecDico::Absent) {
-        SignalerDicoAbsent(Chemin);
+    if (Chargement.Genre == TGenreEchec::Absent) {
+        SignalerDicoAbsent(Chargement);
         return false;
     }
     std::string Message = "impossible de lire le dictionnaire « " + Citer(Chemin, 200) + " »";
-    if (Chargement.Echec == TEchecDico::Verrouille)
+    if (Chargement.Genre == TGenreEchec::Verrouille)
         Message += " : un autre programme le tient ouvert en écriture";
     else if (Chargement.Erreur != 0)
         Message += std::string(" : ") + std::strerror(Chargement.Erreur);

@@ -85,11 +85,12 @@ private:
     std::string FErreur;
 };
 
-/// The loader's missing-file message, on standard error with the file's name.
-void SignalerDicoAbsent(const std::string& Chemin);
+/// The window's message for a dictionary that is not there (MessageEchec of
+/// `Absent`), on standard error with the file's name.
+void SignalerDicoAbsent(const TEchec& Absent);
 
 /// Loads the dictionary file `Chemin` into `Liste` with the program's own
-/// loader. On failure reports why on standard error (the loader's message for
+/// loader. On failure reports why on standard error (the window's message for
 /// a missing file, the system's reason for one that cannot be opened or read)
 /// and returns false.
 bool ChargerPourCommande(const std::string& Chemin, TListeDico& Liste);

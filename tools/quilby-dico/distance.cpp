@@ -5,6 +5,8 @@
 #include "commandes.h"
 #include "commun.h"
 
+#include "Messages.h"
+
 #include "UGestionOCR.h"
 
 #include <string>
@@ -23,7 +25,7 @@ int CommandeDistance(TArguments Arguments) {
         Ecrire(std::to_string(Distance) + "\n");
     } catch (const EConvertError& Erreur) {
         // The bare message, as the window shows it.
-        std::string Ligne = Erreur.Message();
+        std::string Ligne = MessageEchec(Erreur.Echec());
         Ligne.push_back('\n');
         std::fwrite(Ligne.data(), 1, Ligne.size(), stderr);
         return TerminerSortie(1);

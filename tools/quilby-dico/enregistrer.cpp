@@ -7,6 +7,8 @@
 #include "commandes.h"
 #include "commun.h"
 
+#include "Messages.h"
+
 #include "Gestes.h"
 #include "Options.h"
 
@@ -51,10 +53,9 @@ int CommandeEnregistrer(TArguments Arguments) {
             return ErreurUsage("enregistrer : option inconnue ou mal formée « " + Citer(Option) +
                                " »");
         }
-        std::string Probleme;
-        apprentissage::LireListeValeurs(Lue.Valeur, Probleme);
-        if (!Probleme.empty()) {
-            return ErreurUsage(Probleme);
+        std::vector<std::string> Liste;
+        if (const TEchec Lecture = apprentissage::LireListeValeurs(Lue.Valeur, Liste); !Lecture) {
+            return ErreurUsage(MessageEchec(Lecture));
         }
         Valeurs = Lue.Valeur;
     }

@@ -5,6 +5,8 @@
 #include "commandes.h"
 #include "commun.h"
 
+#include "Messages.h"
+
 #include "Options.h"
 
 #include "UGestionOCR.h"
@@ -37,7 +39,7 @@ bool Reconnaitre(std::string_view Chaine, const TListeDico& Liste, bool Majuscul
             break;
         }
     } catch (const EConvertError& Erreur) {
-        Ligne = "erreur\t" + Erreur.Message();
+        Ligne = "erreur\t" + MessageEchec(Erreur.Echec());
         Reussi = false;
     }
     Ligne.push_back('\n');

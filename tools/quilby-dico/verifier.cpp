@@ -114,7 +114,7 @@ public:
                 Attention(Ligne.Numero, "ligne sans '=' : elle ne donne aucune entrée");
             return;
         }
-        VerifierChaine(Ligne.Numero, Texte.substr(Egal + 1));
+        VerifierDirections(Ligne.Numero, Texte.substr(Egal + 1));
         VerifierValeur(Ligne.Numero, Texte.substr(0, Egal));
     }
 
@@ -189,23 +189,25 @@ private:
         return 0;
     }
 
-    void VerifierChaine(std::uint64_t Numero, std::string_view Chaine) {
-        const std::size_t Intrus = Chaine.find_first_not_of("0123456789");
+    void VerifierDirections(std::uint64_t Numero, std::string_view Directions) {
+        const std::size_t Intrus = Directions.find_first_not_of("0123456789");
         if (Intrus != std::string_view::npos)
-            Erreur(Numero, "la chaîne « " + Citer(Chaine) + " » contient « " +
-                               (Chaine[Intrus] == ' ' ? std::string("\\x20")
-                                                      : Echapper(Chaine.substr(Intrus, 1))) +
-                               " », qui n'est pas un chiffre : tout tracé non vide échouera");
-        if (Chaine.empty())
+            Erreur(Numero,
+                   "la chaîne « " + Citer(Directions) + " » contient « " +
+                       (Directions[Intrus] == ' ' ? std::string("\\x20")
+                                                  : Echapper(Directions.substr(Intrus, 1))) +
+                       " », qui n'est pas un chiffre : tout tracé non vide échouera");
+        if (Directions.empty())
             Attention(Numero, "chaîne vide : seul un tracé sans mouvement (un simple clic) peut "
                               "choisir cette entrée");
-        if (Chaine.find_first_of("09") != std::string_view::npos)
-            Attention(Numero, "la chaîne « " + Citer(Chaine) +
+        if (Directions.find_first_of("09") != std::string_view::npos)
+            Attention(Numero, "la chaîne « " + Citer(Directions) +
                                   " » contient le chiffre 0 ou 9, qui n'est pas une direction "
                                   "(codes 1 à 8)");
-        if (const std::uint64_t Premiere = FChaines.PremiereOuNoter(Chaine, Numero); Premiere != 0)
+        if (const std::uint64_t Premiere = FChaines.PremiereOuNoter(Directions, Numero);
+            Premiere != 0)
             Attention(Numero, "la ligne " + std::to_string(Premiere) + " a déjà la chaîne « " +
-                                  Citer(Chaine) +
+                                  Citer(Directions) +
                                   " » et l'emporte toujours : cette entrée ne peut jamais être "
                                   "choisie");
     }
@@ -247,12 +249,12 @@ int CommandeVerifier(TArguments Arguments) {
 
     // Opened as the loader opens it, so that what it cannot read is reported here.
     const TFichierDico Fichier(Chemin, false);
-    const TChargementDico& Ouverture = Fichier.Ouverture();
-    if (Ouverture.Echec == TEchecDico::Absent) {
-        SignalerDicoAbsent(Chemin);
+    const TEchec& Ouverture = Fichier.Ouverture();
+    if (Ouverture.Genre == TGenreEchec::Absent) {
+        SignalerDicoAbsent(Ouverture);
         return 2;
     }
-    if (Ouverture.Echec == TEchecDico::Verrouille) {
+    if (Ouverture.Genre == TGenreEchec::Verrouille) {
         Signaler("impossible de lire " + Nom + " : un autre programme le tient ouvert en écriture");
         return 2;
     }
@@ -262,7 +264,7 @@ int CommandeVerifier(TArguments Arguments) {
     }
 
     TVerificateur Verificateur;
-    const TChargementDico Lu =
+    const TEchec Lu =
         LireLignesDico(Fichier.Fd(), [&](const TLigneDico& L) { Verificateur.Ligne(L); });
     if (!Lu) {
         std::fflush(stdout);

@@ -3,6 +3,8 @@
 
 #include "EnvoiPortail.h"
 
+#include "Messages.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -116,8 +118,7 @@ QDBusPendingCall TEnvoiPortail::LirePropriete(const QString& Nom) const {
 
 void TEnvoiPortail::LireTypes() {
     if (!FBus.isConnected()) {
-        Echouer(QStringLiteral("Il n'y a pas de bus de session D-Bus, par lequel Quilby "
-                               "parlerait au portail du bureau."));
+        Echouer(QString::fromUtf8(RaisonSansBusSession));
         return;
     }
     auto* Veilleur =
@@ -133,7 +134,7 @@ void TEnvoiPortail::LireTypes() {
             return;
         }
         if ((Types.value().variant().toUInt() & Clavier) == 0) {
-            Echouer(QStringLiteral("Le portail du bureau ne permet pas de contrôler le clavier."));
+            Echouer(QString::fromUtf8(RaisonSansClavier));
             return;
         }
         LireVersion();
@@ -216,19 +217,18 @@ void TEnvoiPortail::Reponse(uint Code, const QVariantMap& Resultats) {
 
 void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
     if (Code == 1) {
-        Echouer(QStringLiteral("L'autorisation de contrôler le clavier a été refusée."));
+        Echouer(QString::fromUtf8(RaisonAutorisationRefusee));
         return;
     }
     if (Code != 0) {
-        Echouer(QStringLiteral("Le portail du bureau a mis fin à la demande de contrôle à "
-                               "distance."));
+        Echouer(QString::fromUtf8(RaisonDemandeInterrompue));
         return;
     }
     switch (FEtape) {
     case TEtape::Creation:
         FSession = CheminDe(Resultats.value(QStringLiteral("session_handle")));
         if (FSession.isEmpty()) {
-            Echouer(QStringLiteral("Le portail du bureau n'a pas ouvert de session."));
+            Echouer(QString::fromUtf8(RaisonSansSession));
             return;
         }
         FBus.connect(QLatin1String(ServicePortail), FSession, InterfaceSession,
@@ -246,7 +246,7 @@ void TEnvoiPortail::RepondreDemande(uint Code, const QVariantMap& Resultats) {
     case TEtape::Lancement:
         emit autorisationDemandee(false);
         if ((Resultats.value(QStringLiteral("devices")).toUInt() & Clavier) == 0) {
-            Echouer(QStringLiteral("Le clavier n'a pas été accordé à Quilby."));
+            Echouer(QString::fromUtf8(RaisonClavierRefuse));
             return;
         }
         if (const QString Jeton = Resultats.value(QStringLiteral("restore_token")).toString();
@@ -279,7 +279,7 @@ void TEnvoiPortail::Choisir() {
 
 void TEnvoiPortail::Fermee(const QVariantMap&) {
     FSession.clear(); // closed already: nothing to close at the end
-    Echouer(QStringLiteral("Le bureau a mis fin à la session de contrôle à distance."));
+    Echouer(QString::fromUtf8(RaisonSessionFermee));
 }
 
 void TEnvoiPortail::Envoyer(const TActionReconnue& Action) {
@@ -346,26 +346,23 @@ void TEnvoiPortail::EchecAppel(const QDBusPendingCall& Appel) {
     const QDBusError Erreur = Appel.error();
     switch (Erreur.type()) {
     case QDBusError::ServiceUnknown:
-        Echouer(QStringLiteral("Le portail du bureau (xdg-desktop-portal) est absent de la "
-                               "session."));
+        Echouer(QString::fromUtf8(RaisonPortailAbsent));
         break;
     case QDBusError::NoReply:
     case QDBusError::Timeout:
     case QDBusError::TimedOut:
     case QDBusError::Disconnected:
-        Echouer(QStringLiteral("Le portail du bureau ne répond plus."));
+        Echouer(QString::fromUtf8(RaisonPortailMuet));
         break;
     case QDBusError::UnknownMethod:
     case QDBusError::UnknownInterface:
     case QDBusError::UnknownObject:
     case QDBusError::UnknownProperty:
     case QDBusError::InvalidArgs:
-        Echouer(QStringLiteral("Le portail de ce bureau n'offre pas le contrôle à distance "
-                               "(RemoteDesktop), qu'offrent GNOME et KDE Plasma."));
+        Echouer(QString::fromUtf8(RaisonSansBureauDistant));
         break;
     default:
-        Echouer(QStringLiteral("Le portail du bureau a répondu par une erreur : %1")
-                    .arg(Erreur.message()));
+        Echouer(QString::fromUtf8(RaisonErreurPortail).arg(Erreur.message()));
         break;
     }
 }

@@ -3,6 +3,8 @@
 
 #include "EnvoiX11.h"
 
+#include "Messages.h"
+
 #include <QGuiApplication>
 #include <QThread>
 #include <QWindow>
@@ -177,21 +179,19 @@ std::unique_ptr<TEnvoiX11> TEnvoiX11::Ouvrir(QString& Raison) {
                                    : nullptr;
     Display* Affichage = X11 != nullptr ? X11->display() : nullptr;
     if (Affichage == nullptr) {
-        Raison = QStringLiteral("Quilby ne fonctionne pas ici sous X11.");
+        Raison = QString::fromUtf8(RaisonHorsX11);
         return nullptr;
     }
     int Evenement = 0, Erreur = 0, Majeure = 0, Mineure = 0;
     if (!XTestQueryExtension(Affichage, &Evenement, &Erreur, &Majeure, &Mineure)) {
-        Raison = QStringLiteral("Le serveur X n'offre pas l'extension XTEST, par laquelle "
-                                "Quilby tape les touches dans les autres applications.");
+        Raison = QString::fromUtf8(RaisonXtestAbsente);
         return nullptr;
     }
     int Operation = 0;
     Majeure = XkbMajorVersion;
     Mineure = XkbMinorVersion;
     if (!XkbQueryExtension(Affichage, &Operation, &Evenement, &Erreur, &Majeure, &Mineure)) {
-        Raison = QStringLiteral("Le serveur X n'offre pas l'extension XKEYBOARD, par laquelle "
-                                "Quilby lit la disposition du clavier.");
+        Raison = QString::fromUtf8(RaisonXkbAbsente);
         return nullptr;
     }
     return std::unique_ptr<TEnvoiX11>(new TEnvoiX11(Affichage, X11->connection()));

@@ -18,10 +18,8 @@
 
 namespace quilby {
 
-QString MessageEnvoiImpossible(const QString& Raison) {
-    return QStringLiteral("Quilby ne peut pas écrire dans les autres applications.\n\n%1\n\n"
-                          "Quilby écrit dans sa propre zone de texte.")
-        .arg(Raison);
+QString TexteEnvoiImpossible(const QString& Raison) {
+    return QString::fromUtf8(MessageEnvoiImpossible).arg(Raison);
 }
 
 bool SessionWayland() {
@@ -58,9 +56,7 @@ TChoixEnvoi ChoisirEnvoi() {
         Portail->Demarrer();
         Choix.Envoi = std::move(Portail);
     } else {
-        Choix.Raison = QStringLiteral("Quilby ne sait envoyer les touches que sous X11 et sous "
-                                      "Wayland, pas sur la plateforme « %1 ».")
-                           .arg(Plateforme);
+        Choix.Raison = QString::fromUtf8(RaisonPlateformeInconnue).arg(Plateforme);
     }
     return Choix;
 }
@@ -68,7 +64,7 @@ TChoixEnvoi ChoisirEnvoi() {
 TModeEnvoi::TModeEnvoi(TFrmMain& Fenetre, IBoitesMessage& Boites, TChoixEnvoi Choix)
     : FFenetre(Fenetre), FBoites(Boites), FEnvoi(std::move(Choix.Envoi)) {
     if (!FEnvoi) {
-        FBoites.AfficherMessage(MessageEnvoiImpossible(Choix.Raison),
+        FBoites.AfficherMessage(TexteEnvoiImpossible(Choix.Raison),
                                 QGuiApplication::applicationDisplayName());
         return;
     }
@@ -117,7 +113,7 @@ TModeEnvoi::~TModeEnvoi() {
 }
 
 QString MessageAbsentDuClavier(const QString& Caractere) {
-    return QStringLiteral("« %1 » n'est pas sur le clavier : non envoyé").arg(Caractere);
+    return QString::fromUtf8(AvisAbsentDuClavier).arg(Caractere);
 }
 
 // Over the pad of the stroke, until the next stroke starts or a few seconds
@@ -155,7 +151,7 @@ void TModeEnvoi::Interrompre(const QString& Raison) {
     FEcriture.reset();
     FEnvoi.reset();
     delete FAvis;
-    FBoites.AfficherMessage(MessageEnvoiImpossible(Raison),
+    FBoites.AfficherMessage(TexteEnvoiImpossible(Raison),
                             QGuiApplication::applicationDisplayName());
     FFenetre.AdapterALaSortie();
 }

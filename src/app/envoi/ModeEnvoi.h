@@ -87,7 +87,7 @@ private:
 
 /// The text of the box shown when nothing can send: what happens, `Raison`,
 /// and where the text goes now.
-QString MessageEnvoiImpossible(const QString& Raison);
+QString TexteEnvoiImpossible(const QString& Raison);
 
 /// The notice shown over the pad when `Caractere`, written in the text area,
 /// could not be sent: the keyboard layout cannot type it.

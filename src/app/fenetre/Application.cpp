@@ -4,6 +4,7 @@
 #include "Application.h"
 
 #include "BoitesMessage.h"
+#include "Messages.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -37,7 +38,7 @@ bool TApplicationQuilby::notify(QObject* Destinataire, QEvent* Evenement) {
     } catch (const std::exception& Erreur) {
         TBoitesMessageQt().AfficherErreur(TexteRapportErreur(Erreur), applicationDisplayName());
     } catch (...) {
-        TBoitesMessageQt().AfficherErreur(QStringLiteral("Erreur inconnue."),
+        TBoitesMessageQt().AfficherErreur(QString::fromUtf8(MessageErreurInconnue),
                                           applicationDisplayName());
     }
     return false;

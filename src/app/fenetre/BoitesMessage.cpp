@@ -3,6 +3,7 @@
 
 #include "BoitesMessage.h"
 
+#include "Messages.h"
 #include "UGestionOCR.h"
 
 #include <QApplication>
@@ -40,8 +41,8 @@ void TBoitesMessageQt::AfficherMessage(const QString& Texte, const QString& Titr
 
 bool TBoitesMessageQt::Confirmer(const QString& Texte, const QString& Titre) {
     QMessageBox Boite(QMessageBox::Question, Titre, Texte, QMessageBox::NoButton, Parent());
-    QPushButton* Oui = Boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-    QPushButton* Non = Boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    QPushButton* Oui = Boite.addButton(QString::fromUtf8(BoutonOui), QMessageBox::YesRole);
+    QPushButton* Non = Boite.addButton(QString::fromUtf8(BoutonNon), QMessageBox::NoRole);
     Boite.setDefaultButton(Oui);
     Boite.setEscapeButton(Non); // also what closing the box answers
     Boite.exec();
@@ -59,10 +60,10 @@ bool FautPointFinal(std::string_view Message) noexcept {
 
 QString TexteRapportErreur(const EConvertError& Erreur) {
     const std::string& Octets = Erreur.Texte();
-    QString Texte = DepuisUtf8(MessageConversionAvant);
+    QString Texte = QString::fromUtf8(MessageConversionAvant);
     Texte += QString::fromLatin1(Octets.data(), static_cast<qsizetype>(Octets.size()));
-    Texte += DepuisUtf8(MessageConversionApres);
-    return AvecPoint(Texte, Erreur.Message());
+    Texte += QString::fromUtf8(MessageConversionApres);
+    return AvecPoint(Texte, MessageEchec(Erreur.Echec()));
 }
 
 QString TexteRapportErreur(const std::exception& Erreur) {

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Disposition.h"
 #include "ImageFond.h"
+#include "Messages.h"
 #include "UMain.h"
 
 #include <QGuiApplication>
@@ -30,8 +31,8 @@ LireFichiersDemarrage(const std::string& TitreApplication,
     if (Personnel) {
         apprentissage::TDicoChoisi Choix = ChoisirDico(*Personnel, TitreApplication + ".dico");
         Fichiers.Dico = std::move(Choix.Dico);
-        Fichiers.Chargement = Choix.Personnel ? TChargementDico{} : Choix.Livre;
-        Fichiers.MessagePersonnel = apprentissage::MessagePersonnel(Choix.Resultat);
+        Fichiers.Chargement = Choix.Personnel ? TEchec{} : Choix.Livre;
+        Fichiers.MessagePersonnel = MessageEchec(Choix.Resultat);
         Fichiers.EmpreintePersonnelle = Choix.Empreinte;
         return Fichiers;
     }

@@ -25,7 +25,7 @@ struct TFichiersDemarrage {
     bool ImageLue = false; ///< False: the picture could not be read, nothing else was.
     TSkin Skin;
     std::unique_ptr<TListeDico> Dico; ///< Null when the picture could not be read.
-    TChargementDico Chargement;       ///< How reading the dictionary went.
+    TEchec Chargement;                ///< How reading the dictionary went.
     /// Why the user's dictionary could not serve (UTF-8), for a box shown
     /// before anything else is said about the dictionary; empty when it
     /// served, when there is none, or without one.

@@ -9,6 +9,7 @@
 #include "DicoPersonnel.h"
 #include "Disposition.h"
 #include "DonneesLivrees.h"
+#include "Messages.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -45,10 +46,10 @@ TDessinGeste PeindreGeste(QPainter& Peintre, const TGeste& Geste, QPoint Origine
     Peintre.drawRoundedRect(QRectF(Origine, QSizeF(LargeurPavePlanche, HauteurPavePlanche)), 6, 6);
     const TDessinGeste Dessin =
         DessinerGeste(Geste, {static_cast<double>(Origine.x()), static_cast<double>(Origine.y())});
-    if (Dessin.Trace.size() > 1) {
-        QPainterPath Chemin(EnQt(Dessin.Trace.front()));
-        for (std::size_t i = 1; i < Dessin.Trace.size(); ++i)
-            Chemin.lineTo(EnQt(Dessin.Trace[i]));
+    if (Dessin.Chemin.size() > 1) {
+        QPainterPath Chemin(EnQt(Dessin.Chemin.front()));
+        for (std::size_t i = 1; i < Dessin.Chemin.size(); ++i)
+            Chemin.lineTo(EnQt(Dessin.Chemin[i]));
         Peintre.setPen(QPen(CouleurTrait, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         Peintre.setBrush(Qt::NoBrush);
         Peintre.drawPath(Chemin);
@@ -171,16 +172,9 @@ QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Er
     }
     std::vector<TGeste> Gestes;
     const std::string Chemin = QFile::encodeName(CheminGestes).toStdString();
-    TResultatPersonnel Lecture = LireModeles(Chemin, Gestes);
-    if (Lecture && Gestes.empty()) {
-        Lecture.Echec = TEchecPersonnel::Abime;
-        Lecture.Operation = TOperationPersonnelle::LectureModeles;
-        Lecture.Chemin = Chemin;
-        Lecture.Detail = "il ne contient aucun geste";
-    }
-    if (!Lecture) {
+    if (const TEchec Lecture = LireModelesNonVides(Chemin, Gestes); !Lecture) {
         if (Erreur)
-            *Erreur = QString::fromStdString(MessagePersonnel(Lecture));
+            *Erreur = QString::fromStdString(MessageEchec(Lecture));
         return nullptr;
     }
     auto* Fenetre = new QWidget(Parent, Parent ? Qt::Tool : Qt::Window);
@@ -190,7 +184,7 @@ QWidget* OuvrirPlanche(QWidget* Parent, const QString& CheminGestes, QString* Er
         Fenetre->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         Fenetre->setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    Fenetre->setWindowTitle(QStringLiteral("Les gestes de Quilby"));
+    Fenetre->setWindowTitle(QString::fromUtf8(TitrePlanche));
     auto* Defilement = new QScrollArea(Fenetre);
     auto* Planche = new TPlanche(std::move(Gestes));
     Defilement->setWidget(Planche);

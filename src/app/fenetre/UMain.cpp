@@ -134,10 +134,8 @@ bool TFrmMain::Initialiser(TFichiersDemarrage Fichiers) {
     if (!Fichiers.MessagePersonnel.empty()) {
         FBoites.AfficherMessage(QString::fromStdString(Fichiers.MessagePersonnel), Titre);
     }
-    if (Fichiers.Chargement.Echec == TEchecDico::Absent) {
-        FBoites.AfficherMessage(QString::fromUtf8(MessageDicoAbsent.data(),
-                                                  static_cast<qsizetype>(MessageDicoAbsent.size())),
-                                Titre);
+    if (const std::string Message = MessageEchec(Fichiers.Chargement); !Message.empty()) {
+        FBoites.AfficherMessage(QString::fromStdString(Message), Titre);
     }
     return static_cast<bool>(Fichiers.Chargement);
 }

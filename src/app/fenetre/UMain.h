@@ -5,6 +5,7 @@
 // the start-up sequence, and what a finished stroke does.
 #pragma once
 
+#include "Messages.h"
 #include "Reconnaisseur.h"
 #include "Skin.h"
 #include "Sortie.h"
@@ -27,12 +28,6 @@ class TImageBouton;
 class TPadDessin;
 struct TFichiersDemarrage;
 struct TTraitFini;
-
-/// Texts shown by the window.
-inline constexpr char MessageImageFond[] =
-    "Problème lors du chargement de l'image de fond, vérifez votre installation !!!";
-inline constexpr char MessageQuitter[] = "Voulez vous quitter l'application ?";
-inline constexpr char TitreConfirmation[] = "Confirmation";
 
 /// The frameless main window. Its components are its children, named as in
 /// the layout (ImgFond, ImgFermer, ImgReduire, PbDessinMaj, PbDessinMin,

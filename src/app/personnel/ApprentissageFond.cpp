@@ -3,6 +3,8 @@
 
 #include "ApprentissageFond.h"
 
+#include "Messages.h"
+
 #include <memory>
 #include <utility>
 
@@ -15,8 +17,8 @@ TBilanApprentissage ApprendreMaintenant(const ap::TDicoPersonnel& Personnel,
                                         std::vector<ap::TGeste> Echantillons) {
     TBilanApprentissage Bilan;
     for (std::size_t I = 0; I < Echantillons.size(); ++I) {
-        const ap::TResultatPersonnel Ajout = Personnel.AjouterEchantillon(Echantillons[I]);
-        if (Ajout.Echec == ap::TEchecPersonnel::TraitInvalide) {
+        const TEchec Ajout = Personnel.AjouterEchantillon(Echantillons[I]);
+        if (Ajout.Genre == TGenreEchec::TraitInvalide) {
             continue; // a click teaches nothing, and is no loss
         }
         if (!Ajout) {
@@ -36,7 +38,7 @@ TBilanApprentissage ApprendreMaintenant(const ap::TDicoPersonnel& Personnel,
     Bilan.Resultat = Appris.Resultat;
     Bilan.Echantillons = Appris.Echantillons;
     for (const ap::TCession& Cession : Appris.Dico.Cessions) {
-        Bilan.Cessions.push_back(ap::MessageCession(Cession));
+        Bilan.Cessions.push_back(MessageCession(Cession));
     }
     return Bilan;
 }

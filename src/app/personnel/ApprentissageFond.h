@@ -20,7 +20,7 @@ namespace quilby {
 struct TBilanApprentissage {
     /// The first failure (saving a sample, reading the templates, training),
     /// or Aucun once the dictionary is saved.
-    apprentissage::TResultatPersonnel Resultat;
+    TEchec Resultat;
     /// Samples saved to the user's file, the first ones given, in order.
     std::size_t Enregistres = 0;
     /// The samples that could not be saved, the last ones given, in order:

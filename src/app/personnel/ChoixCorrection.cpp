@@ -4,6 +4,7 @@
 #include "ChoixCorrection.h"
 
 #include "Gestes.h"
+#include "Messages.h"
 #include "UGestionOCR.h"
 
 #include <QGridLayout>
@@ -33,16 +34,15 @@ TChoixCorrection::TChoixCorrection(const std::string& Lu, const std::vector<std:
                                    bool SansFocus, QWidget* Parent)
     : QWidget(Parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ChoixCorrection"));
-    setWindowTitle(QStringLiteral("Corriger le dernier trait"));
+    setWindowTitle(QString::fromUtf8(TitreCorrection));
     setAttribute(Qt::WA_DeleteOnClose);
     if (SansFocus) {
         setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
     auto* Disposition = new QVBoxLayout(this);
-    auto* Question = new QLabel(
-        QStringLiteral("Quilby a lu « %1 ». Vous vouliez écrire :").arg(NomAffiche(Lu, Majuscules)),
-        this);
+    auto* Question =
+        new QLabel(QString::fromUtf8(QuestionCorrection).arg(NomAffiche(Lu, Majuscules)), this);
     Question->setObjectName(QStringLiteral("Question"));
     Question->setTextFormat(Qt::PlainText);
     Disposition->addWidget(Question);
@@ -61,7 +61,7 @@ TChoixCorrection::TChoixCorrection(const std::string& Lu, const std::vector<std:
 
     // Small: beside the pad window on a small screen, or over its text area,
     // never over the pads.
-    Disposition->addWidget(new QLabel(QStringLiteral("ou un autre symbole :"), this));
+    Disposition->addWidget(new QLabel(QString::fromUtf8(TexteAutreSymbole), this));
     auto* Grille = new QGridLayout;
     Grille->setSpacing(1);
     auto* Touches = new QHBoxLayout;
@@ -81,7 +81,7 @@ TChoixCorrection::TChoixCorrection(const std::string& Lu, const std::vector<std:
     Disposition->addLayout(Grille);
     Disposition->addLayout(Touches);
 
-    auto* Annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* Annuler = new QPushButton(QString::fromUtf8(BoutonAnnuler), this);
     Annuler->setObjectName(QStringLiteral("Annuler"));
     Annuler->setFocusPolicy(Qt::NoFocus);
     connect(Annuler, &QPushButton::clicked, this, &QWidget::close);

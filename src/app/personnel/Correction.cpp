@@ -28,7 +28,7 @@ namespace {
 // A value a stroke can be corrected to: one recognition can use, that writes
 // or presses a key (quitting is no writing to put in a stroke's place).
 bool Corrigeable(std::string_view Valeur) {
-    return apprentissage::ProblemeValeur(Valeur).empty() &&
+    return apprentissage::ProblemeValeur(Valeur) == TCause::Aucune &&
            ActionDepuisValeur(Valeur, false).Genre != arQuitter;
 }
 

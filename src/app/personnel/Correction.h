@@ -7,6 +7,7 @@
 
 #include "ChoixCorrection.h"
 #include "Gestes.h"
+#include "Messages.h"
 #include "Sortie.h"
 
 #include <QObject>
@@ -25,12 +26,6 @@ namespace quilby {
 class IBoitesMessage;
 class TFrmMain;
 class TListeDico;
-
-/// Texts of the correction.
-inline constexpr char TexteCorriger[] = "Corriger le dernier trait…";
-inline constexpr char MessageTexteChange[] =
-    "Le texte a changé depuis ce trait : Quilby ne le remplace pas, mais retient que vous "
-    "vouliez écrire « %1 ».";
 
 /// The values of `Dico` once each, as the chooser lists them: letters a to z,
 /// other letters, digits, other signs, then keys; not the quit gesture's, nor

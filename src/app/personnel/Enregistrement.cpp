@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Disposition.h"
 #include "Gestes.h"
+#include "Messages.h"
 #include "PadDessin.h"
 
 #include <QGuiApplication>
@@ -49,7 +50,7 @@ std::optional<std::string> ValeurEchantillon(const QString& Valeur) {
         }
         Octets += static_cast<char>(U);
     }
-    if (!apprentissage::ProblemeValeur(Octets).empty()) {
+    if (apprentissage::ProblemeValeur(Octets) != TCause::Aucune) {
         return std::nullopt;
     }
     return Octets;
@@ -59,7 +60,7 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
                                                std::function<void(const std::string&)> Ecrire,
                                                QWidget* Parent)
     : QWidget(Parent), FValeurs(std::move(Valeurs)), FEcrire(std::move(Ecrire)) {
-    setWindowTitle(QStringLiteral("Enregistrer des gestes"));
+    setWindowTitle(QString::fromUtf8(TitreEnregistrement));
     // A fixed width and wrapped texts keep the pad in place from one stroke to the next.
     setFixedWidth(320);
     auto* Disposition = new QVBoxLayout(this);
@@ -70,7 +71,7 @@ TFenetreEnregistrement::TFenetreEnregistrement(QStringList Valeurs,
     if (FValeurs.isEmpty()) {
         FValeur = new QLineEdit(this);
         FValeur->setObjectName(QStringLiteral("Valeur"));
-        FValeur->setPlaceholderText(QStringLiteral("valeur du geste (a, 8, 13…)"));
+        FValeur->setPlaceholderText(QString::fromUtf8(IndicationValeur));
         connect(FValeur, &QLineEdit::textChanged, this,
                 &TFenetreEnregistrement::MettreAJourConsigne);
         Disposition->addWidget(FValeur);
@@ -96,16 +97,16 @@ QString TFenetreEnregistrement::ValeurCourante() const {
 void TFenetreEnregistrement::MettreAJourConsigne() {
     const QString Valeur = ValeurCourante();
     if (FValeur != nullptr && Valeur.isEmpty()) {
-        FConsigne->setText(QStringLiteral("Tapez la valeur, puis dessinez son geste :"));
+        FConsigne->setText(QString::fromUtf8(ConsigneValeur));
     } else if (FValeur != nullptr) {
-        FConsigne->setText(QStringLiteral("Dessinez « %1 » :").arg(Valeur));
+        FConsigne->setText(QString::fromUtf8(ConsigneDessiner).arg(Valeur));
     } else if (FIndex < FValeurs.size()) {
-        FConsigne->setText(QStringLiteral("Dessinez « %1 » (%2 sur %3) :")
+        FConsigne->setText(QString::fromUtf8(ConsigneDessinerSerie)
                                .arg(Valeur)
                                .arg(FIndex + 1)
                                .arg(FValeurs.size()));
     } else {
-        FConsigne->setText(QStringLiteral("Terminé."));
+        FConsigne->setText(QString::fromUtf8(ConsigneTerminee));
     }
 }
 
@@ -115,17 +116,14 @@ void TFenetreEnregistrement::Enregistrer(TPadDessin*, const TTraitFini& Trait) {
     }
     const auto Valeur = ValeurEchantillon(ValeurCourante());
     if (!Valeur) {
-        FBilan->setText(QStringLiteral("Trait ignoré : pas de valeur utilisable (vide, hors "
-                                       "Latin-1, avec une tabulation, un « = » ou une fin de "
-                                       "ligne, ou plusieurs caractères qui ne font pas un "
-                                       "nombre)."));
+        FBilan->setText(QString::fromUtf8(BilanTraitIgnore));
         return;
     }
     FEcrire(apprentissage::EcrireGeste({*Valeur, Trait.Points, 0}));
     ++FNombre;
-    FBilan->setText(QStringLiteral("%1 trait(s) enregistré(s).\nDernière chaîne : %2")
+    FBilan->setText(QString::fromUtf8(BilanEnregistres)
                         .arg(FNombre)
-                        .arg(Trait.Chaine.empty() ? QStringLiteral("(vide)")
+                        .arg(Trait.Chaine.empty() ? QString::fromUtf8(ChaineVide)
                                                   : QString::fromLatin1(Trait.Chaine.c_str())));
     if (FValeur == nullptr) {
         ++FIndex;

@@ -7,6 +7,7 @@
 #include "BoitesMessage.h"
 #include "ChoixCorrection.h"
 #include "Enregistrement.h"
+#include "Messages.h"
 #include "Personnel.h"
 #include "Planche.h"
 
@@ -26,7 +27,7 @@ namespace ap = apprentissage;
 namespace {
 
 QString Cite(const std::string& Valeur) {
-    return QStringLiteral("« %1 »").arg(NomAffiche(Valeur, false));
+    return QString::fromUtf8(Guillemets).arg(NomAffiche(Valeur, false));
 }
 
 } // namespace
@@ -47,7 +48,7 @@ TFenetreApprentissage::TFenetreApprentissage(std::vector<ap::TGeste> Modeles,
       FApprentissage(Personnel, CheminModeles) {
     RemplirSymboles(std::move(Modeles), Marques);
     setObjectName(QStringLiteral("FenetreApprentissage"));
-    setWindowTitle(QStringLiteral("Apprendre mon écriture"));
+    setWindowTitle(QString::fromUtf8(TitreApprentissage));
     auto* Disposition = new QHBoxLayout(this);
     Disposition->addWidget(CreerListe());
     Disposition->addLayout(CreerColonne(), 1);
@@ -80,7 +81,7 @@ void TFenetreApprentissage::RemplirSymboles(std::vector<ap::TGeste> Modeles,
 QListWidget* TFenetreApprentissage::CreerListe() {
     FListe = new QListWidget(this);
     FListe->setObjectName(QStringLiteral("Symboles"));
-    FListe->setToolTip(QStringLiteral("Cochez les symboles à apprendre"));
+    FListe->setToolTip(QString::fromUtf8(BulleSymboles));
     FListe->setMinimumWidth(150);
     for (std::size_t I = 0; I < FSymboles.size(); ++I) {
         auto* Element = new QListWidgetItem(FListe);
@@ -104,14 +105,14 @@ QVBoxLayout* TFenetreApprentissage::CreerColonne() {
     FModele->setFixedSize(FModele->sizeHint());
     Dessins->addWidget(FModele);
     QWidget* Fond = CreerPadSurFond(this, FPad);
-    FPad->setAccessibleName(QStringLiteral("Zone de dessin"));
+    FPad->setAccessibleName(QString::fromUtf8(NomZoneDessin));
     Dessins->addWidget(Fond, 0, Qt::AlignTop);
     Dessins->addStretch();
     Colonne->addLayout(Dessins);
     for (int I = 0; I < EchantillonsParSymbole; ++I) {
         Colonne->addLayout(CreerRangee(I));
     }
-    FBoutonApprendre = new QPushButton(QStringLiteral("Apprendre"), this);
+    FBoutonApprendre = new QPushButton(QString::fromUtf8(BoutonApprendre), this);
     FBoutonApprendre->setObjectName(QStringLiteral("Apprendre"));
     connect(FBoutonApprendre, &QPushButton::clicked, this, &TFenetreApprentissage::Apprendre);
     Colonne->addWidget(FBoutonApprendre, 0, Qt::AlignRight);
@@ -132,9 +133,9 @@ QHBoxLayout* TFenetreApprentissage::CreerRangee(int I) {
     FLectures[I] = new QLabel(this);
     FLectures[I]->setObjectName(QStringLiteral("Lecture%1").arg(I + 1));
     FLectures[I]->setTextFormat(Qt::PlainText);
-    FRefaire[I] = new QPushButton(QStringLiteral("Refaire"), this);
+    FRefaire[I] = new QPushButton(QString::fromUtf8(BoutonRefaire), this);
     FRefaire[I]->setObjectName(QStringLiteral("Refaire%1").arg(I + 1));
-    FRefaire[I]->setAccessibleName(QStringLiteral("Refaire le tracé %1").arg(I + 1));
+    FRefaire[I]->setAccessibleName(QString::fromUtf8(NomRefaire).arg(I + 1));
     connect(FRefaire[I], &QPushButton::clicked, this, [this, I] { Refaire(I); });
     Rangee->addWidget(FLectures[I], 1);
     Rangee->addWidget(FRefaire[I]);
@@ -225,39 +226,43 @@ bool TFenetreApprentissage::LuJuste(const TSymbole& Symbole, const TTraitFini& T
 QString TFenetreApprentissage::Lecture(int Rang) const {
     const TSymbole& Symbole = FSymboles[FCourant];
     const auto& Echantillon = Symbole.Echantillons[Rang];
-    const QString Tete = QStringLiteral("Tracé %1 : ").arg(Rang + 1);
+    const QString Tete = QString::fromUtf8(LectureTete).arg(Rang + 1);
     if (FARefaire == Rang) {
-        return Tete + QStringLiteral("à redessiner");
+        return Tete + QString::fromUtf8(LectureARedessiner);
     }
     if (!Echantillon) {
-        return Tete + QStringLiteral("à dessiner");
+        return Tete + QString::fromUtf8(LectureADessiner);
     }
     const auto Action = Lire(Echantillon->Trait.Chaine);
     if (!Action) {
-        return Tete + QStringLiteral("dessiné");
+        return Tete + QString::fromUtf8(LectureDessine);
     }
     QString Lu;
     switch (Action->Genre) {
     case arAucune:
-        return Tete + QStringLiteral("rien reconnu — mal lu");
+        return Tete + QString::fromUtf8(LectureRien);
     case arQuitter:
-        Lu = QStringLiteral("« quitter »");
+        Lu = QString::fromUtf8(LuQuitter);
         break;
     case arTouche:
         // Keys are written with two digits at least: "08" is the backspace.
-        Lu = QStringLiteral("« %1 »").arg(QString::fromStdString(ap::NomValeurLisible(
-            QStringLiteral("%1").arg(Action->Touche, 2, 10, QLatin1Char('0')).toStdString())));
+        Lu = QString::fromUtf8(Guillemets)
+                 .arg(QString::fromStdString(
+                     ap::NomValeurLisible(QStringLiteral("%1")
+                                              .arg(Action->Touche, 2, 10, QLatin1Char('0'))
+                                              .toStdString())));
         break;
     case arTexte:
         Lu = Action->Texte == " "
-                 ? QStringLiteral("« espace »")
-                 : QStringLiteral("« %1 »").arg(QString::fromLatin1(
-                       Action->Texte.data(), static_cast<qsizetype>(Action->Texte.size())));
+                 ? QString::fromUtf8(LuEspace)
+                 : QString::fromUtf8(Guillemets)
+                       .arg(QString::fromLatin1(Action->Texte.data(),
+                                                static_cast<qsizetype>(Action->Texte.size())));
         break;
     }
-    return Tete + QStringLiteral("lu %1 — %2")
-                      .arg(Lu, LuJuste(Symbole, Echantillon->Trait) ? QStringLiteral("juste")
-                                                                    : QStringLiteral("mal lu"));
+    return Tete + QString::fromUtf8(LectureLu).arg(Lu, LuJuste(Symbole, Echantillon->Trait)
+                                                           ? QString::fromUtf8(MotJuste)
+                                                           : QString::fromUtf8(MotMalLu));
 }
 
 void TFenetreApprentissage::Tracer(TPadDessin*, const TTraitFini& Trait) {
@@ -273,12 +278,11 @@ void TFenetreApprentissage::Tracer(TPadDessin*, const TTraitFini& Trait) {
             // Three already: a try, not kept.
             const auto Action = Lire(Trait.Chaine);
             FBilan->setText(
-                QStringLiteral("Ce tracé serait lu %1. Pour en garder un, cliquez « Refaire » "
-                               "à côté de celui qu'il remplace.")
+                QString::fromUtf8(BilanEssai)
                     .arg(!Action || Action->Genre == arAucune
-                             ? QStringLiteral("comme rien")
-                             : (LuJuste(Symbole, Trait) ? QStringLiteral("juste")
-                                                        : QStringLiteral("autrement"))));
+                             ? QString::fromUtf8(MotCommeRien)
+                             : (LuJuste(Symbole, Trait) ? QString::fromUtf8(MotJuste)
+                                                        : QString::fromUtf8(MotAutrement))));
             return;
         }
         Rang = static_cast<int>(Vide - Symbole.Echantillons.begin());
@@ -342,17 +346,17 @@ bool TFenetreApprentissage::Apprendre() {
         }
     }
     if (!Incomplets.isEmpty()) {
-        FBilan->setText(QStringLiteral("Dessinez encore %1 pour : %2.")
+        FBilan->setText(QString::fromUtf8(BilanIncomplets)
                             .arg(EchantillonsParSymbole)
                             .arg(Incomplets.join(QStringLiteral(", "))));
         return false;
     }
     if (std::none_of(FSymboles.begin(), FSymboles.end(), [](const auto& S) { return S.Marque; })) {
-        FBilan->setText(QStringLiteral("Cochez d'abord les symboles à apprendre."));
+        FBilan->setText(QString::fromUtf8(BilanSansSymbole));
         return false;
     }
     Occuper(true);
-    FBilan->setText(QStringLiteral("Apprentissage en cours…"));
+    FBilan->setText(QString::fromUtf8(BilanEnCours));
     FApprentissage.Apprendre(std::move(Echantillons));
     return true;
 }
@@ -383,10 +387,7 @@ void TFenetreApprentissage::Appris(const TBilanApprentissage& Bilan) {
         FListe->item(static_cast<int>(I))->setCheckState(Qt::Unchecked);
         MettreAJourElement(static_cast<int>(I));
     }
-    QString Texte = QStringLiteral("Votre dictionnaire personnel est enregistré ; appris : %1. "
-                                   "Dessinez-les de nouveau pour voir comment Quilby les lit "
-                                   "maintenant.")
-                        .arg(Appris.join(QStringLiteral(", ")));
+    QString Texte = QString::fromUtf8(BilanAppris).arg(Appris.join(QStringLiteral(", ")));
     for (const std::string& Cession : Bilan.Cessions) {
         Texte += u'\n' + QString::fromStdString(Cession);
     }
@@ -410,9 +411,9 @@ void TFenetreApprentissage::MettreAJourElement(int Index) {
         Texte += QStringLiteral("  (%1/%2)").arg(N).arg(EchantillonsParSymbole);
     }
     if (Symbole.MalLu) {
-        Texte += QStringLiteral(" — mal lu");
+        Texte += QString::fromUtf8(SuffixeMalLu);
     } else if (Symbole.Appris) {
-        Texte += QStringLiteral(" — appris");
+        Texte += QString::fromUtf8(SuffixeAppris);
     }
     QListWidgetItem* Element = FListe->item(Index);
     const QSignalBlocker Bloque(FListe);
@@ -426,16 +427,12 @@ void TFenetreApprentissage::MettreAJour() {
         FModele->DefinirGeste(Symbole.Modele);
     }
     const int Rang = FARefaire >= 0 ? FARefaire : Symbole.Nombre();
-    FConsigne->setText(
-        Rang < EchantillonsParSymbole
-            ? QStringLiteral("Dessinez %1 comme sur le modèle (tracé %2 sur %3) : le point "
-                             "marque le départ, les flèches le sens.")
-                  .arg(Cite(Symbole.Modele.Valeur))
-                  .arg(Rang + 1)
-                  .arg(EchantillonsParSymbole)
-            : QStringLiteral("%1 : trois tracés. Choisissez un autre symbole, ou refaites "
-                             "un tracé.")
-                  .arg(Cite(Symbole.Modele.Valeur)));
+    FConsigne->setText(Rang < EchantillonsParSymbole
+                           ? QString::fromUtf8(ConsigneModele)
+                                 .arg(Cite(Symbole.Modele.Valeur))
+                                 .arg(Rang + 1)
+                                 .arg(EchantillonsParSymbole)
+                           : QString::fromUtf8(ConsigneComplet).arg(Cite(Symbole.Modele.Valeur)));
     for (int I = 0; I < EchantillonsParSymbole; ++I) {
         FLectures[I]->setText(Lecture(I));
         FRefaire[I]->setEnabled(!FOccupe && Symbole.Echantillons[I].has_value());

@@ -3,10 +3,12 @@
 
 #include "Personnel.h"
 
+#include "Messages.h"
+
 namespace quilby {
 
-QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat) {
-    return QString::fromStdString(apprentissage::MessagePersonnel(Resultat));
+QString TexteMessagePersonnel(const TEchec& Resultat) {
+    return QString::fromStdString(MessageEchec(Resultat));
 }
 
 } // namespace quilby

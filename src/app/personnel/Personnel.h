@@ -15,8 +15,8 @@ namespace quilby {
 using apprentissage::TDicoChoisi;
 using apprentissage::TEmpreinteFichier;
 
-/// MessagePersonnel of `Resultat` as text for a box; empty when there is
+/// MessageEchec of `Resultat` as text for a box; empty when there is
 /// nothing to say.
-QString TexteMessagePersonnel(const apprentissage::TResultatPersonnel& Resultat);
+QString TexteMessagePersonnel(const TEchec& Resultat);
 
 } // namespace quilby

@@ -8,6 +8,7 @@
 #include "DonneesLivrees.h"
 #include "Enregistrement.h"
 #include "FenetreApprentissage.h"
+#include "Messages.h"
 #include "PadDessin.h"
 #include "Personnel.h"
 #include "Planche.h"
@@ -27,14 +28,7 @@ int ExecuterApprentissage(const std::vector<std::string>& Marques,
     const QString Dossier = DossierDonnees(QString::fromLatin1(FichierGestes));
     const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
     std::vector<ap::TGeste> Modeles;
-    ap::TResultatPersonnel Lecture = ap::LireModeles(CheminModeles, Modeles);
-    if (Lecture && Modeles.empty()) {
-        Lecture.Echec = ap::TEchecPersonnel::Abime;
-        Lecture.Operation = ap::TOperationPersonnelle::LectureModeles;
-        Lecture.Chemin = CheminModeles;
-        Lecture.Detail = "il ne contient aucun geste";
-    }
-    if (!Lecture) {
+    if (const TEchec Lecture = ap::LireModelesNonVides(CheminModeles, Modeles); !Lecture) {
         Boites.AfficherMessage(TexteMessagePersonnel(Lecture),
                                QGuiApplication::applicationDisplayName());
         return 1;
@@ -73,7 +67,7 @@ int ExecuterEnregistrement(const std::vector<std::string>& Valeurs,
     Fenetre.show();
     QCoreApplication::exec();
     if (EchecEcriture) {
-        std::fputs("quilby: erreur d'écriture des tracés\n", stderr);
+        std::fputs(MessageEcritureTraces, stderr);
         return 2;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "LigneCommande.h"
 
 #include "Gestes.h"
+#include "Messages.h"
 #include "Options.h"
 
 #include <array>
@@ -211,10 +212,10 @@ TLigneCommande AnalyserLigneCommande(std::span<const std::string_view> Arguments
         return ErreurUsage(Probleme);
     }
     if (Resultat.Valeurs) {
-        std::string Probleme;
-        Resultat.ListeValeurs = apprentissage::LireListeValeurs(*Resultat.Valeurs, Probleme);
-        if (!Probleme.empty()) {
-            return ErreurUsage(Probleme);
+        if (const TEchec Lecture =
+                apprentissage::LireListeValeurs(*Resultat.Valeurs, Resultat.ListeValeurs);
+            !Lecture) {
+            return ErreurUsage(MessageEchec(Lecture));
         }
     }
     return Resultat;
