@@ -3,7 +3,7 @@
 
 // The one failure type of the core and the trainer: what failed, while doing
 // what, why, and what it concerns. It holds no words: the window and
-// quilby-dico make the user's French message from it (src/app/fenetre/Messages.h).
+// quilby-dico make the user's French message from it (src/app/messages/Messages.h).
 #pragma once
 
 #include <cstddef>

@@ -49,7 +49,7 @@ TEST(MessagesNommes, ChaqueNomUneFoisEtChaqueTexteNonVide) {
 
 // Every text the header names is in the table, under its own name.
 TEST(MessagesNommes, LaTableTientToutLEnTete) {
-    const std::string EnTete = Lire(QUILBY_SOURCES "/src/app/fenetre/Messages.h");
+    const std::string EnTete = Lire(QUILBY_SOURCES "/src/app/messages/Messages.h");
     const std::regex Constante(R"(inline constexpr char (\w+)\[\] =)");
     std::set<std::string> Declarees;
     for (auto It = std::sregex_iterator(EnTete.begin(), EnTete.end(), Constante);
