@@ -11,7 +11,7 @@ and strokes drawn while the keyboard map changes.
 import re
 
 import constantes
-from commun import DELAI, EchecE2E, attendre, verifier
+from commun import DELAI, EchecE2E, attendre, finit_par, verifier
 from gestes import MAJ, MIN, TRAITS_CLAVIER, appliquer_touche, effet_attendu
 from images import etendue, runs_rectangles
 from serveurs import suspendre
@@ -26,10 +26,7 @@ def comparer_forme(c, app, quoi):
     def forme_lue():
         return runs_rectangles(c.bureau.rectangles_forme(app.fenetre, 0))
 
-    try:
-        attendre(lambda: forme_lue() == runs, 5, quoi)
-    except EchecE2E:
-        pass
+    finit_par(lambda: forme_lue() == runs, 5)
     forme = forme_lue()
     if forme != runs:
         raise EchecE2E(f"{quoi} : la forme de la fenêtre ({len(forme)} segments) n'est pas celle "

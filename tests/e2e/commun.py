@@ -43,6 +43,16 @@ def attendre(condition, delai, quoi, pas=0.05):
         time.sleep(pas)
 
 
+def finit_par(condition, delai, pas=0.05):
+    """Polls `condition` until it holds or `delai` has passed; whether it held. For a wait whose
+    failure a check made afterwards tells better than a deadline would."""
+    try:
+        attendre(condition, delai, "", pas)
+        return True
+    except EchecE2E:
+        return False
+
+
 # --------------------------------------------------------------------------------------------
 # Debian packages installed while a case runs (apt, its triggers, an unattended upgrade): a
 # program started then may be half replaced (a new dbus-daemon beside the old libdbus ends at once

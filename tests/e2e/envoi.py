@@ -13,7 +13,7 @@ import time
 
 import constantes
 
-from commun import DELAI, EchecE2E, attendre, verifier
+from commun import DELAI, EchecE2E, attendre, finit_par, verifier
 from gestes import MAJ, MIN, TRAITS_CLAVIER, effet_attendu, nom_du_pad, textes_successifs
 from recepteurs import RecepteurX11
 from verifs import message_envoi_impossible, verifier_message
@@ -98,10 +98,7 @@ def verifier_etat_fenetre(bureau, fenetre, attendu, quoi, delai=None):
     """The window's hints say `attendu`, (takes the focus, stays above); with `delai`, once they
     have come to."""
     if delai is not None:
-        try:
-            attendre(lambda: etat_fenetre(bureau, fenetre) == attendu, delai, quoi)
-        except EchecE2E:
-            pass
+        finit_par(lambda: etat_fenetre(bureau, fenetre) == attendu, delai)
     etat = etat_fenetre(bureau, fenetre)
     verifier(etat == attendu, f"{quoi} : (prend le focus, au-dessus) = {etat}")
 
@@ -136,9 +133,7 @@ def preparer_envoi(c, disposition=None, verrou_majuscules=False):
 
 def verifier_carte_rendue(bureau, avant):
     """Spare keycodes are given back once they have rested: the map comes back to `avant`."""
-    try:
-        attendre(lambda: bureau.carte_clavier() == avant, 10, "la carte du clavier revient")
-    except EchecE2E:
+    if not finit_par(lambda: bureau.carte_clavier() == avant, 10):
         apres = bureau.carte_clavier()
         for nom, a, b in (("xmodmap -pke", avant[0], apres[0]), ("xkbcomp", avant[1], apres[1])):
             if a != b:

@@ -10,7 +10,7 @@ import time
 from pathlib import Path
 
 import constantes
-from commun import DELAI, EchecE2E, attendre, verifier
+from commun import DELAI, EchecE2E, attendre, finit_par, verifier
 from gestes import PERIODE_POINTEUR
 from serveurs import Programme, suspendre
 from verifs import comparer_texte
@@ -143,11 +143,7 @@ class Quilby(Programme):
     def attendre_saisi(self, attendu, delai=10):
         """Waits until the text area shows `attendu` over the accessibility bus; True if it did:
         a wait, not a check."""
-        try:
-            attendre(lambda: self.zone() == attendu, delai, f"la zone de texte montre {attendu!r}")
-            return True
-        except EchecE2E:
-            return False
+        return finit_par(lambda: self.zone() == attendu, delai)
 
     def verifier_zone(self, attendu, quoi, delai=10):
         """The text area shows `attendu` over the accessibility bus (it may take the time of a

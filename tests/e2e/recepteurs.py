@@ -10,7 +10,7 @@ says it is shown. Reports are read as they come."""
 import json
 import threading
 
-from commun import DELAI, EchecE2E, attendre, verifier
+from commun import DELAI, EchecE2E, attendre, finit_par, verifier
 from serveurs import ICI, Programme
 from verifs import comparer_texte
 
@@ -47,16 +47,9 @@ class Recepteur(Programme):
     def attendre_texte(self, attendu, quoi, app=None, delai=10):
         """Waits for the receiver's text; on failure says what the program `app`'s own text area
         shows too, which tells a stroke read wrong from a key sent wrong."""
-        if not self._attendre(lambda: self.texte() == attendu, delai):
+        if not finit_par(lambda: self.texte() == attendu, delai):
             zone = f" ; la zone de quilby montre {app.zone()!r}" if app else ""
             comparer_texte(self.texte(), attendu, f"{quoi} ({self.nom}{zone})")
-
-    def _attendre(self, condition, delai):
-        try:
-            attendre(condition, delai, "")
-            return True
-        except EchecE2E:
-            return False
 
 
 class RecepteurX11(Recepteur):
@@ -109,7 +102,7 @@ class RecepteurWayland(Recepteur):
         """Waits until the receiver reports no key held: the release of the last key comes
         after the text its press gave. A key still held after `delai` fails, with the last
         reports."""
-        if not self._attendre(lambda: self.dernier()["enfoncees"] == 0, delai):
+        if not finit_par(lambda: self.dernier()["enfoncees"] == 0, delai):
             with self._verrou:
                 derniers = self.rapports[-3:]
             raise EchecE2E(f"{quoi} : une touche reste enfoncée chez le récepteur {self.genre} "

@@ -17,7 +17,7 @@ The text area and the boxes are read through the accessibility bus.
 
 import constantes
 from bureau_weston import COULEUR_BUREAU
-from commun import DELAI, EchecE2E, attendre, verifier
+from commun import DELAI, attendre, finit_par, verifier
 from gestes import MAJ, MIN
 from images import Image
 from verifs import verifier_confirmation
@@ -76,11 +76,9 @@ def cas_pointeur(c):
     bureau.glisser(depart, (depart[0] + dx, depart[1] + dy))
     bureau.deplacer(bureau.x.LARGEUR - 1, bureau.x.HAUTEUR - 1)
     voulu = (ox + dx, oy + dy)
-    try:
-        attendre(lambda: app.position()[:2] == voulu, DELAI, "glissement")
-    except EchecE2E:
-        raise EchecE2E(f"glisser la bande de titre de {dx},{dy} : la fenêtre est en "
-                       f"{app.position()[:2]}, elle était en {ox},{oy}") from None
+    verifier(finit_par(lambda: app.position()[:2] == voulu, DELAI),
+             f"glisser la bande de titre de {dx},{dy} : la fenêtre est en "
+             f"{app.position()[:2]}, elle était en {ox},{oy}")
     app.dessiner(MIN, points)
     attendu += valeur.lower()
     app.verifier_zone(attendu, "un trait après le glissement", DELAI)
