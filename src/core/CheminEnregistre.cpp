@@ -62,6 +62,63 @@ double EcartAuSegment(TPointPixel A, TPointPixel B, TPointPixel P) {
     return std::max(std::abs(APx - t * ABx), std::abs(APy - t * ABy));
 }
 
+// A position received at a time the record has the pointer elsewhere.
+bool EnRetard(std::span<const TPositionDatee> Trait, const TPositionDatee& Recu) {
+    const std::optional<TPointPixel> Alors = PositionA(Trait, Recu.Instant);
+    return Alors && Ecarte(*Alors, Recu.Point);
+}
+
+// Between two events received, the pointer went along the straight line from
+// one to the other, give or take the coding's 10 pixels; when the record
+// filed more than one position between them, moves were merged into the
+// second, and the line must hold to EcartFusionTolere.
+bool HorsDeLaLigne(std::span<const TPositionDatee> Trait, const TPositionDatee& A,
+                   const TPositionDatee& B) {
+    double EcartMax = 0;
+    int Classees = 0;
+    for (const TPositionDatee& P : Trait) {
+        if (P.Instant <= A.Instant || P.Instant > B.Instant) {
+            continue;
+        }
+        ++Classees;
+        EcartMax = std::max(EcartMax, EcartAuSegment(A.Point, B.Point, P.Point));
+    }
+    return EcartMax > (Classees > 1 ? EcartFusionTolere : EcartTolere);
+}
+
+// Whether the events received tell the path as the record does.
+bool Fideles(const std::vector<TPositionDatee>& Recus, TPositionDatee Relachement,
+             std::span<const TPositionDatee> Trait) {
+    for (std::size_t i = 0; i < Recus.size(); ++i) {
+        if (EnRetard(Trait, Recus[i]) ||
+            HorsDeLaLigne(Trait, Recus[i], i + 1 < Recus.size() ? Recus[i + 1] : Relachement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The path as the record tells it: the press (where the record had the
+// pointer, when the press came late), each position filed after it, the
+// end; a point only where it differs from the one before.
+std::vector<TPointPixel> CheminDuTrait(std::span<const TPositionDatee> Trait,
+                                       const TPositionDatee& Appui, TPointPixel Fin) {
+    std::vector<TPointPixel> Chemin;
+    const auto Ajouter = [&](TPointPixel Point) {
+        if (Chemin.empty() || Chemin.back() != Point) {
+            Chemin.push_back(Point);
+        }
+    };
+    Ajouter(EnRetard(Trait, Appui) ? *PositionA(Trait, Appui.Instant) : Appui.Point);
+    for (const TPositionDatee& P : Trait) {
+        if (P.Instant > Appui.Instant) {
+            Ajouter(P.Point);
+        }
+    }
+    Ajouter(Fin);
+    return Chemin;
+}
+
 } // namespace
 
 std::optional<std::vector<TPointPixel>>
@@ -85,51 +142,11 @@ CheminEnregistre(const std::vector<TPositionDatee>& Recus, TPositionDatee Relach
     const auto Pendant = std::count_if(Trait.begin(), Trait.end(), [&](const TPositionDatee& P) {
         return P.Instant > Recus.front().Instant;
     });
-    if (static_cast<std::size_t>(Pendant) + 1 < Recus.size()) {
+    if (static_cast<std::size_t>(Pendant) + 1 < Recus.size() ||
+        Fideles(Recus, Relachement, Trait)) {
         return std::nullopt;
     }
-    const auto EnRetard = [&](const TPositionDatee& Recu) {
-        const std::optional<TPointPixel> Alors = PositionA(Trait, Recu.Instant);
-        return Alors && Ecarte(*Alors, Recu.Point);
-    };
-    // Between two events received, the pointer went along the straight line
-    // from one to the other, give or take the coding's 10 pixels; when the
-    // record filed more than one position between them, moves were merged
-    // into the second, and the line must hold to EcartFusionTolere.
-    const auto Ecartee = [&](const TPositionDatee& A, const TPositionDatee& B) {
-        double EcartMax = 0;
-        int Classees = 0;
-        for (const TPositionDatee& P : Trait) {
-            if (P.Instant <= A.Instant || P.Instant > B.Instant) {
-                continue;
-            }
-            ++Classees;
-            EcartMax = std::max(EcartMax, EcartAuSegment(A.Point, B.Point, P.Point));
-        }
-        return EcartMax > (Classees > 1 ? EcartFusionTolere : EcartTolere);
-    };
-    bool Fidele = std::none_of(Recus.begin(), Recus.end(), EnRetard);
-    for (std::size_t i = 0; Fidele && i < Recus.size(); ++i) {
-        Fidele = !Ecartee(Recus[i], i + 1 < Recus.size() ? Recus[i + 1] : Relachement);
-    }
-    if (Fidele) {
-        return std::nullopt;
-    }
-    std::vector<TPointPixel> Chemin;
-    const auto Ajouter = [&](TPointPixel Point) {
-        if (Chemin.empty() || Chemin.back() != Point) {
-            Chemin.push_back(Point);
-        }
-    };
-    const TPositionDatee& Appui = Recus.front();
-    Ajouter(EnRetard(Appui) ? *PositionA(Trait, Appui.Instant) : Appui.Point);
-    for (const TPositionDatee& P : Trait) {
-        if (P.Instant > Appui.Instant) {
-            Ajouter(P.Point);
-        }
-    }
-    Ajouter(Fin);
-    return Chemin;
+    return CheminDuTrait(Trait, Recus.front(), Fin);
 }
 
 std::vector<TPositionDatee>
