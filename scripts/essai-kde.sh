@@ -6,8 +6,9 @@
 #   scripts/essai-kde.sh [PRESET [CAS...]]     PRESET: dev (default); CAS: phrase absent arret
 #                                              lettres (the kde.* cases of tests/e2e/e2e.py)
 # Installs what the session needs (some 350 Debian packages, KDE's dialogs among them: too many
-# for the test suite's set), builds quilby and the Qt receiver, and runs each case with each
-# receiver. Ends with 1 when a case failed.
+# for the test suite's set), builds quilby, the Qt receiver and the window's layout and messages
+# as the harness reads them, and runs each case with each receiver. Ends with 1 when a case
+# failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 paquets=(kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
@@ -29,7 +30,8 @@ shift || true
 cas=("$@")
 [ ${#cas[@]} -eq 0 ] && cas=(phrase absent arret lettres)
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j2 --target quilby quilby-dico quilby_recepteur
+cmake --build --preset "$preset" -j2 --target quilby quilby-dico quilby_recepteur \
+    quilby_constantes_json
 b="build/$preset"
 motifs=()
 for c in "${cas[@]}"; do motifs+=("kde.$c.*"); done
@@ -37,4 +39,4 @@ for c in "${cas[@]}"; do motifs+=("kde.$c.*"); done
 # when any failed and prints the count.
 /usr/bin/python3 tests/e2e/e2e.py "${motifs[@]}" -j 1 --quilby "$b/bin/quilby" \
     --quilby-dico "$b/bin/quilby-dico" --recepteur "$b/tests/e2e/quilby_recepteur" \
-    --donnees data --artefacts "$b/tests/e2e/artefacts"
+    --donnees data --artefacts "$b/tests/e2e/artefacts" --constantes "$b/tests/e2e/constantes.json"
