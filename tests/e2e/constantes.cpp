@@ -7,7 +7,6 @@
 //   {"places": {"PbDessinMaj": [x, y, width, height], ...}, "bande_titre": N,
 //    "messages": {"MessageQuitter": "texte", ...}}
 #include "Disposition.h"
-#include "Glissement.h"
 #include "Messages.h"
 
 #include <cstdio>
@@ -15,19 +14,6 @@
 #include <string_view>
 
 namespace {
-
-struct TPlaceNommee {
-    const char* Nom;
-    quilby::TPlace Place;
-};
-
-// Every place of Disposition.h, by its name without "Place".
-constexpr TPlaceNommee Places[] = {
-    {"FrmMain", quilby::PlaceFrmMain},           {"ImgFond", quilby::PlaceImgFond},
-    {"ImgFermer", quilby::PlaceImgFermer},       {"ImgReduire", quilby::PlaceImgReduire},
-    {"PbDessinMaj", quilby::PlacePbDessinMaj},   {"PbDessinMin", quilby::PlacePbDessinMin},
-    {"ShSeparation", quilby::PlaceShSeparation}, {"MmText", quilby::PlaceMmText},
-};
 
 /// `Texte` as a JSON string: quotes, backslashes and control characters escaped, the rest
 /// (UTF-8) as it is.
@@ -54,7 +40,7 @@ std::string ChaineJson(std::string_view Texte) {
 std::string Json() {
     std::string Sortie = "{\"places\": {";
     const char* Separateur = "";
-    for (const TPlaceNommee& P : Places) {
+    for (const quilby::TPlaceNommee& P : quilby::PlacesNommees) {
         Sortie += Separateur + ChaineJson(P.Nom) + ": [" + std::to_string(P.Place.Gauche) + ", " +
                   std::to_string(P.Place.Haut) + ", " + std::to_string(P.Place.Largeur) + ", " +
                   std::to_string(P.Place.Hauteur) + "]";

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window's layout, in client pixels at 96 dots per inch, and its
-// colour: the one place these numbers are written. The end-to-end harness reads this file as
-// it stands (tests/e2e/harnais.py): one TPlace a line, written as below.
+// colour: the one place these numbers are written. No Qt: the end-to-end
+// harness gets them through a small program of its own (tests/e2e/constantes.cpp).
 #pragma once
 
 namespace quilby {
@@ -25,6 +25,21 @@ inline constexpr TPlace PlacePbDessinMaj{52, 274, 108, 100};
 inline constexpr TPlace PlacePbDessinMin{161, 274, 107, 99};
 inline constexpr TPlace PlaceShSeparation{160, 274, 1, 100};
 inline constexpr TPlace PlaceMmText{53, 64, 212, 201};
+
+/// Every place above under its component's name, for what reports the layout.
+struct TPlaceNommee {
+    const char* Nom;
+    TPlace Place;
+};
+inline constexpr TPlaceNommee PlacesNommees[] = {
+    {"FrmMain", PlaceFrmMain},           {"ImgFond", PlaceImgFond},
+    {"ImgFermer", PlaceImgFermer},       {"ImgReduire", PlaceImgReduire},
+    {"PbDessinMaj", PlacePbDessinMaj},   {"PbDessinMin", PlacePbDessinMin},
+    {"ShSeparation", PlaceShSeparation}, {"MmText", PlaceMmText},
+};
+
+/// Height of the band, from the top of the form's own area, that drags the window.
+inline constexpr int HauteurBandeTitre = 60;
 
 /// The window colour (0xRRGGBB), also the colour that wipes a pad.
 inline constexpr unsigned int CouleurFenetre = 0x006E6E;

@@ -4,15 +4,14 @@
 // Dragging the window by its top band, as a caption bar would.
 #pragma once
 
+#include "Disposition.h"
+
 #include <QObject>
 #include <QPoint>
 
 class QWidget;
 
 namespace quilby {
-
-/// Height of the band, from the top of the form's own area, that drags the window.
-inline constexpr int HauteurBandeTitre = 60;
 
 /// True when the client point (X, Y) lies in the band of a form `LargeurClient`
 /// pixels wide: 0 <= X < LargeurClient and 0 <= Y < HauteurBandeTitre.
