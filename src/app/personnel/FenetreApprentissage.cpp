@@ -8,7 +8,6 @@
 #include "ChoixCorrection.h"
 #include "Enregistrement.h"
 #include "Messages.h"
-#include "Personnel.h"
 #include "Planche.h"
 
 #include <QGuiApplication>
@@ -368,7 +367,7 @@ void TFenetreApprentissage::Appris(const TBilanApprentissage& Bilan) {
     Occuper(false);
     if (!Bilan.Resultat) {
         // What was not saved stays in the window, to be taught again.
-        const QString Message = TexteMessagePersonnel(Bilan.Resultat);
+        const QString Message = QString::fromStdString(MessageEchec(Bilan.Resultat));
         FBilan->setText(Message);
         FBoites.AfficherMessage(Message, QGuiApplication::applicationDisplayName());
         emit apprentissageTermine(Bilan);

@@ -4,6 +4,8 @@
 #include "ModePersonnel.h"
 
 #include "BoitesMessage.h"
+#include "DonneesLivrees.h"
+#include "Messages.h"
 #include "UMain.h"
 
 #include <QGuiApplication>
@@ -11,7 +13,8 @@
 namespace quilby {
 
 TModePersonnel::TModePersonnel(TFrmMain& Fenetre, IBoitesMessage& Boites,
-                               apprentissage::TDicoPersonnel Personnel, TEmpreinteFichier Lue,
+                               apprentissage::TDicoPersonnel Personnel,
+                               apprentissage::TEmpreinteFichier Lue,
                                const std::string& DossierLivre)
     : FBoites(Boites),
       FVeille(Fenetre.Reconnaisseur(), Personnel,
@@ -34,7 +37,7 @@ void TModePersonnel::Apprendre(const apprentissage::TGeste& Echantillon) {
 void TModePersonnel::Appris(const TBilanApprentissage& Bilan) {
     FEnReserve.insert(FEnReserve.begin(), Bilan.NonEnregistres.begin(), Bilan.NonEnregistres.end());
     if (!Bilan.Resultat) {
-        FBoites.AfficherMessage(TexteMessagePersonnel(Bilan.Resultat),
+        FBoites.AfficherMessage(QString::fromStdString(MessageEchec(Bilan.Resultat)),
                                 QGuiApplication::applicationDisplayName());
     }
     // Without waiting for the folder's change to come through.

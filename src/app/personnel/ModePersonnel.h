@@ -6,9 +6,9 @@
 #pragma once
 
 #include "ApprentissageFond.h"
+#include "ChoixDico.h"
 #include "Correction.h"
 #include "DicoPersonnel.h"
-#include "Personnel.h"
 #include "VeilleDico.h"
 
 #include <QObject>
@@ -34,7 +34,7 @@ public:
     /// (TDemarrage::EmpreintePersonnelle). `DossierLivre`: where the shipped
     /// dictionary and its templates lie (the current directory), ending '/'.
     TModePersonnel(TFrmMain& Fenetre, IBoitesMessage& Boites,
-                   apprentissage::TDicoPersonnel Personnel, TEmpreinteFichier Lue,
+                   apprentissage::TDicoPersonnel Personnel, apprentissage::TEmpreinteFichier Lue,
                    const std::string& DossierLivre);
 
     TVeilleDico& Veille() noexcept { return FVeille; }

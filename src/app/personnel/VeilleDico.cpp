@@ -3,6 +3,7 @@
 
 #include "VeilleDico.h"
 
+#include "Messages.h"
 #include "Reconnaisseur.h"
 
 #include <QDir>
@@ -16,8 +17,8 @@
 namespace quilby {
 
 TVeilleDico::TVeilleDico(TReconnaisseur& Reconnaisseur, apprentissage::TDicoPersonnel Personnel,
-                         std::string CheminLivre, std::optional<TEmpreinteFichier> Lue,
-                         QObject* Parent)
+                         std::string CheminLivre,
+                         std::optional<apprentissage::TEmpreinteFichier> Lue, QObject* Parent)
     : QObject(Parent), FReconnaisseur(Reconnaisseur), FPersonnel(std::move(Personnel)),
       FCheminLivre(std::move(CheminLivre)), FLue(Lue), FSurveillance(new QFileSystemWatcher(this)),
       FAttente(new QTimer(this)) {
@@ -75,19 +76,20 @@ void TVeilleDico::Verifier() {
         return;
     }
     FLecture = std::thread([this] {
-        auto Choix = std::make_shared<TDicoChoisi>(ChoisirDico(FPersonnel, FCheminLivre));
+        auto Choix =
+            std::make_shared<apprentissage::TDicoChoisi>(ChoisirDico(FPersonnel, FCheminLivre));
         QMetaObject::invokeMethod(
             this, [this, Choix] { Recevoir(std::move(*Choix)); }, Qt::QueuedConnection);
     });
 }
 
-void TVeilleDico::Recevoir(TDicoChoisi Choix) {
+void TVeilleDico::Recevoir(apprentissage::TDicoChoisi Choix) {
     FLecture.join();
     const bool Premiere = !FLue;
     FLue = Choix.Empreinte;
     const bool Abime = !Choix.Personnel && Choix.Empreinte.Existe;
     if (Abime) {
-        const QString Message = TexteMessagePersonnel(Choix.Resultat);
+        const QString Message = QString::fromStdString(MessageEchec(Choix.Resultat));
         if (!Message.isEmpty()) {
             emit avertissement(Message);
         }

@@ -7,8 +7,8 @@
 // and swapped in for the next stroke.
 #pragma once
 
+#include "ChoixDico.h"
 #include "DicoPersonnel.h"
-#include "Personnel.h"
 
 #include <QObject>
 #include <QString>
@@ -40,7 +40,7 @@ public:
     /// there was none); none when the recogniser holds nothing yet, and the
     /// first Verifier reads.
     TVeilleDico(TReconnaisseur& Reconnaisseur, apprentissage::TDicoPersonnel Personnel,
-                std::string CheminLivre, std::optional<TEmpreinteFichier> Lue,
+                std::string CheminLivre, std::optional<apprentissage::TEmpreinteFichier> Lue,
                 QObject* Parent = nullptr);
     /// Waits for a read in progress.
     ~TVeilleDico() override;
@@ -59,12 +59,12 @@ signals:
 
 private:
     void Surveiller();
-    void Recevoir(TDicoChoisi Choix);
+    void Recevoir(apprentissage::TDicoChoisi Choix);
 
     TReconnaisseur& FReconnaisseur;
     const apprentissage::TDicoPersonnel FPersonnel;
     const std::string FCheminLivre;
-    std::optional<TEmpreinteFichier> FLue; // the user's file last read
+    std::optional<apprentissage::TEmpreinteFichier> FLue; // the user's file last read
     QFileSystemWatcher* FSurveillance = nullptr;
     QTimer* FAttente = nullptr; // the changes settle
     std::thread FLecture;

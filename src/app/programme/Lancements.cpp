@@ -10,7 +10,6 @@
 #include "FenetreApprentissage.h"
 #include "Messages.h"
 #include "PadDessin.h"
-#include "Personnel.h"
 #include "Planche.h"
 
 #include <QCoreApplication>
@@ -29,7 +28,7 @@ int ExecuterApprentissage(const std::vector<std::string>& Marques,
     const std::string CheminModeles = (Dossier + QString::fromLatin1(FichierGestes)).toStdString();
     std::vector<ap::TGeste> Modeles;
     if (const TEchec Lecture = ap::LireModelesNonVides(CheminModeles, Modeles); !Lecture) {
-        Boites.AfficherMessage(TexteMessagePersonnel(Lecture),
+        Boites.AfficherMessage(QString::fromStdString(MessageEchec(Lecture)),
                                QGuiApplication::applicationDisplayName());
         return 1;
     }
